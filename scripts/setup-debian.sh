@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build clang-14 libclang-rt-14-dev clang-format
-  pkg-config
+  pkg-config ccache
   qt6-base-dev qt6-base-dev-tools qt6-translations-l10n libqt6printsupport6
   qt6-qpa-plugins libgl-dev
   libsqlite3-dev sqlite3

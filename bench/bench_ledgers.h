@@ -26,6 +26,13 @@ struct BenchLedger {
 // The generated ledger of `records` records, made on first use.
 const BenchLedger& GeneratedLedgerOf(int records);
 
+// The same ledger kept across runs under the temporary directory
+// (ravelto-bench-cache/), for sizes that take minutes to generate. Made whole
+// in a folder of its own and renamed into place, so a run that is stopped
+// half-way leaves nothing that a later run would take. Benchmarks on it only
+// read: whatever they changed would stay for the next run.
+const BenchLedger& CachedLedgerOf(int records);
+
 // Benchmarks never ask: every question gets the plain answer.
 class NoQuestions : public Questions {
   public:

@@ -48,10 +48,16 @@ BENCHMARK(BM_StartupToFirstMonthView)
     ->Arg(100000)
     ->Unit(benchmark::kMillisecond);
 
-// A window past its start-up on the generated ledger of `records`.
+// A window past its start-up on the generated ledger of `records`. A ledger
+// of a million records is kept across runs (generating it takes minutes).
+const fs::path& LedgerStartDir(int records) {
+    return records >= 1000000 ? bench::CachedLedgerOf(records).start_dir
+                              : bench::GeneratedLedgerOf(records).start_dir;
+}
+
 struct OpenWindow {
     explicit OpenWindow(int records)
-        : start(bench::GeneratedLedgerOf(records).start_dir),
+        : start(LedgerStartDir(records)),
           clock({2002, 12, 25}),
           db(start / "CARDATA"),
           ledger(db.Open(ledger::ReceiveTable())),
@@ -83,7 +89,11 @@ void BM_TabChangeToMonth(benchmark::State& state) {
     }
     state.counters["records_in_view"] = w.form.View().record_count;
 }
-BENCHMARK(BM_TabChangeToMonth)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TabChangeToMonth)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond);
 
 // From the newest month to the personal view of a customer of the month who
 // has about 200 records in the whole ledger.

@@ -1,4 +1,5 @@
 // ravelto-cli: runs core commands headless.
+#include <algorithm>
 #include <cstring>
 #include <exception>
 #include <iostream>
@@ -36,6 +37,7 @@ int Generate(int argc, char** argv) {
     std::string dir;
     bool have_records = false;
     int name_groups = 0;
+    bool have_per_month = false;
     for (int i = 2; i < argc; ++i) {
         std::string_view arg = argv[i];
         if (i + 1 >= argc) {
@@ -59,6 +61,7 @@ int Generate(int argc, char** argv) {
             options.seed = static_cast<uint64_t>(*n);
         } else if (arg == "--per-month" && *n >= 1 && *n <= 100000) {
             options.per_month = static_cast<int>(*n);
+            have_per_month = true;
         } else if (arg == "--settle-day" &&
                    (*n == 0 || *n == 5 || *n == 10 || *n == 15 || *n == 20 || *n == 25)) {
             options.settle_day = static_cast<int>(*n);
@@ -73,6 +76,10 @@ int Generate(int argc, char** argv) {
         std::cerr << kUsage;
         return 2;
     }
+    // Without --per-month a large ledger keeps to a hundred years of months:
+    // era dates begin with Meiji and the window shows at most 2000 month tabs.
+    if (!have_per_month)
+        options.per_month = std::max(options.per_month, (options.records + 1199) / 1200);
     try {
         ravelto::store::Database db(dir);
         if (db.Open(ravelto::ledger::ReceiveTable()).RecordCount() > 0 ||

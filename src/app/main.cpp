@@ -14,6 +14,7 @@
 #include "core/ledger/record_store.h"
 #include "platform/caps_lock.h"
 #include "platform/help_viewer.h"
+#include "platform/ledger_lock.h"
 #include "platform/printers.h"
 #include "platform/single_instance.h"
 #include "platform/user_settings.h"
@@ -59,6 +60,12 @@ int main(int argc, char** argv) {
 
     const std::filesystem::path start_dir = std::filesystem::current_path();
     const std::filesystem::path data_dir = store::Database::DirectoryFor(start_dir);
+    ui::QtQuestions questions;
+    // One program per ledger, whoever started it: the per-user lock above
+    // cannot see another user's copy on the same folder. Held until the
+    // tables are closed.
+    platform::LedgerLock ledger_lock(data_dir);
+    if (!platform::TakeLedger(ledger_lock, questions)) return 1;
     std::unique_ptr<store::Database> db;
     store::Table* ledger = nullptr;
     store::Table* totals = nullptr;
@@ -79,7 +86,6 @@ int main(int argc, char** argv) {
     }
 
     SystemClock clock;
-    ui::QtQuestions questions;
     std::unique_ptr<platform::CapsLock> caps_lock = platform::MakeCapsLock();
     platform::SystemPrinterList printers;
     platform::QtHelpViewer help;

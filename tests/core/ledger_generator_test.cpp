@@ -90,5 +90,49 @@ TEST_F(GeneratorTest, SameOptionsGiveTheSameLedger) {
     EXPECT_EQ(a.RecordCount(), 100);
 }
 
+// Large ledgers (400,000 records and more) have customer pools past 46,341,
+// where the pick of a customer overflowed 32 bits and read outside the pool.
+TEST_F(GeneratorTest, LargeCustomerPoolPicksCustomersOfThePool) {
+    GeneratorOptions o;
+    o.records = 400;
+    o.customers = 70000;
+    EXPECT_EQ(GenerateLedger(Db(), o).records, 400);
+    EXPECT_EQ(Ledger().RecordCount(), 400);
+}
+
+// Era dates begin with Meiji: months reaching further back are refused before
+// any record is written.
+TEST_F(GeneratorTest, MonthsBeforeMeijiAreRefusedAndNothingIsWritten) {
+    struct Case {
+        int year, month, settle_day, records;
+        bool refused;
+    } cases[] = {
+        {1868, 1, 0, 1, false},       {1868, 1, 20, 1, true},  // its period starts in December 1867
+        {1868, 3, 0, 3, false},       {1868, 3, 0, 4, true},
+        {2002, 12, 0, 2000000, true},  // 2500 months of 800 records
+    };
+    for (const Case& c : cases) {
+        store::Database db(Dir().parent_path() / ("meiji-" + std::to_string(&c - cases)));
+        GeneratorOptions o;
+        o.year = c.year;
+        o.month = c.month;
+        o.settle_day = c.settle_day;
+        o.records = c.records;
+        o.per_month = c.records == 2000000 ? 800 : 1;
+        if (c.refused) {
+            try {
+                GenerateLedger(db, o);
+                ADD_FAILURE() << c.year << "/" << c.month << " not refused";
+            } catch (const std::invalid_argument& e) {
+                EXPECT_NE(std::string(e.what()).find("明治元年"), std::string::npos);
+            }
+            EXPECT_EQ(db.Open(ReceiveTable()).RecordCount(), 0);
+            EXPECT_EQ(db.Open(TotalsTable()).RecordCount(), 0);
+        } else {
+            EXPECT_EQ(GenerateLedger(db, o).records, c.records) << c.year << "/" << c.month;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace ravelto::testing

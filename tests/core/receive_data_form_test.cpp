@@ -378,6 +378,28 @@ TEST_F(FormTest, FirstViewThatFailsLeavesTheCommandsUsable) {
     Form().Ledger().Events().AfterScroll = nullptr;
 }
 
+// A 20 MB line or a file of thousands of kinds must not stall the start: the
+// boxes offer the first 1,000 kinds of at most 255 bytes, the user is told
+// once, and the file stays as it was until the list dialog's OK.
+TEST_F(FormTest, HugePaymentKindListIsCutForTheBoxesButNotInTheFile) {
+    std::string file = std::string(20 * 1024 * 1024, 'x') + "\r\n";
+    file += std::string(254, 'y') + sj("口") + "\r\n";  // the double-byte character would pass 255
+    for (int i = 3; i <= 1200; ++i)
+        file += std::to_string(i) + "\r\n";
+    WriteFile("RcInType.INI", file);
+    questions_.Then(Answer::Ok);
+    Form().FormCreate();
+    ASSERT_TRUE(Form().Timer1Timer());
+    const auto& kinds = Form().View().payment_kinds;
+    ASSERT_EQ(kinds.size(), 1000u);
+    EXPECT_EQ(kinds[0], std::string(255, 'x'));
+    EXPECT_EQ(kinds[1], std::string(254, 'y'));
+    EXPECT_EQ(kinds[999], "1000");
+    ASSERT_EQ(questions_.AskedList().size(), 1u);
+    EXPECT_NE(U(questions_.AskedList()[0].text).find("省きました"), std::string::npos);
+    EXPECT_EQ(ReadFile("RcInType.INI"), file);
+}
+
 TEST_F(FormTest, SettingsDialogsOfTheMenu) {
     Form().FormCreate();
     // リスト修正 ▸ 入金種別: OK replaces the list and writes RcInType.INI; ｷｬﾝｾﾙ keeps it.

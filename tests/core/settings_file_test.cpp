@@ -245,6 +245,47 @@ TEST(ReceiveIni, MissingFileEmptyFileAndGarbageGiveTheInitialValues) {
     EXPECT_EQ(ini.CarryOverMethod, 0);
 }
 
+// A tool that doubles line ends leaves CR CR LF: the extra CR belongs to the
+// line end. Kept in the value, a number read as its default and the value could
+// never be written back, so every setting changed in the menus was lost.
+TEST(SettingsFile, CarriageReturnsBeforeTheLineEndAreNotPartOfTheValue) {
+    SettingsFile file = SettingsFile::FromBytes("20\r\r\nTrue\r\r\r\n\r\r\nlast\r");
+    ASSERT_EQ(file.LineCount(), 4);
+    EXPECT_EQ(file.Lines(), (std::vector<std::string>{"20", "True", "", "last"}));
+    EXPECT_EQ(file.Int(1, 0, 0, 25), 20);
+    EXPECT_TRUE(file.Bool(2, false));
+    // A CR inside a value cannot have been written by the program and could not
+    // be written back: the line reads as damaged.
+    SettingsFile inside = SettingsFile::FromBytes("a\rb\r\n");
+    EXPECT_FALSE(inside.IsValid(1));
+    EXPECT_EQ(inside.Text(1, "fallback"), "fallback");
+}
+
+TEST(ReceiveIni, FileWithDoubledLineEndsIsReadAndWrittenBack) {
+    WriteBytes("Receive.INI", "False\r\r\n20\r\r\n2\r\r\n" + sj("見積書") +
+                                  "\r\r\nFalse\r\r\nTrue\r\r\nTrue\r\r\n");
+    ReceiveIni ini;
+    ini.Read(kDir);
+    EXPECT_FALSE(ini.FuriganaShown);
+    EXPECT_EQ(ini.SettleDay, 20);
+    EXPECT_EQ(ini.CarryOverMethod, 2);
+    EXPECT_EQ(ini.NoImportTitle, sj("見積書"));
+    EXPECT_FALSE(ini.DisplayItemsOnly);
+    EXPECT_TRUE(ini.CurrentMonthOnly);
+    EXPECT_TRUE(ini.BackupPeriodLimited);
+    ini.SettleDay = 25;
+    ASSERT_NO_THROW(ini.Write(kDir));
+    EXPECT_EQ(ReadBytes("Receive.INI"),
+              "False\r\n25\r\n2\r\n" + sj("見積書") + "\r\nFalse\r\nTrue\r\nTrue\r\n");
+
+    WriteBytes("RcInType.INI", sj("現金") + "\r\r\n" + sj("振込") + "\r\r\n");
+    PaymentKindsIni kinds;
+    kinds.Read(kDir);
+    EXPECT_EQ(kinds.Kinds, (std::vector<std::string>{sj("現金"), sj("振込")}));
+    ASSERT_NO_THROW(kinds.Write(kDir));
+    EXPECT_EQ(ReadBytes("RcInType.INI"), sj("現金") + "\r\n" + sj("振込") + "\r\n");
+}
+
 TEST(StartupSettings, SmallFilesRoundTripAndDefaults) {
     StartupSettings s;
     s.Read(kDir);

@@ -5,6 +5,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include <QApplication>
 #include <QFile>
 #include <QSettings>
@@ -14,14 +17,18 @@
 #include "core/ledger/title_colors.h"
 #include "platform/caps_lock.h"
 #include "platform/help_viewer.h"
+#include "platform/ledger_lock.h"
 #include "platform/printers.h"
 #include "platform/single_instance.h"
 #include "platform/system_colors.h"
 #include "platform/user_settings.h"
+#include "support/scripted_questions.h"
 #include "support/workspace.h"
 
 namespace ravelto::platform {
 namespace {
+
+namespace fs = std::filesystem;
 
 TEST(SingleInstanceLock, SecondCopyIsRefusedUntilTheFirstLetsGo) {
     auto path = InstanceLockFile("EX_Ravelto");
@@ -70,6 +77,85 @@ TEST(SingleInstanceLock, ProgramLockUsesTheNamedFile) {
     ASSERT_TRUE(lock->Acquire());
     FileInstanceLock other(InstanceLockFile("EX_Ravelto"));
     EXPECT_FALSE(other.Acquire());
+}
+
+// Two users of one machine each hold their own per-user lock, so only the
+// lock inside the database directory keeps the second off the same ledger.
+TEST(LedgerLock, SecondUserOnTheSameLedgerIsRefusedWithAMessage) {
+    const fs::path data = testing::Workspace::DataDir();
+    FileInstanceLock first_user(testing::Workspace::Root() / "runtime-a" / "EX_Ravelto.lock");
+    FileInstanceLock second_user(testing::Workspace::Root() / "runtime-b" / "EX_Ravelto.lock");
+    ASSERT_TRUE(first_user.Acquire());
+    ASSERT_TRUE(second_user.Acquire());
+
+    LedgerLock first(data);
+    LedgerLock second(data);
+    testing::ScriptedQuestions q;
+    ASSERT_TRUE(TakeLedger(first, q));
+    EXPECT_TRUE(q.AskedList().empty());
+    EXPECT_EQ(first.File(), data / "Ravelto.lock");
+
+    q.Then(Answer::Ok);
+    EXPECT_FALSE(TakeLedger(second, q));
+    EXPECT_FALSE(second.Held());
+    ASSERT_EQ(q.AskedList().size(), 1u);
+    const std::string text = Cp932ToUtf8(q.AskedList()[0].text);
+    EXPECT_NE(text.find("使用中"), std::string::npos) << text;
+    EXPECT_NE(text.find(data.string()), std::string::npos) << text;
+
+    first.Release();
+    EXPECT_TRUE(TakeLedger(second, q));
+    EXPECT_EQ(q.AskedList().size(), 1u);
+}
+
+// The system drops the lock with a program that dies without cleaning up.
+TEST(LedgerLock, KilledHolderLeavesTheLedgerFree) {
+    const fs::path file = testing::Workspace::DataDir() / LedgerLock::kFileName;
+    fs::create_directories(file.parent_path());
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        int fd = ::open(file.c_str(), O_RDWR | O_CREAT, 0600);
+        char ok = (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0) ? '1' : '0';
+        if (::write(ready[1], &ok, 1) != 1) ::_exit(1);
+        for (;;)
+            ::pause();
+    }
+    ::close(ready[1]);
+    char ok = 0;
+    ASSERT_EQ(::read(ready[0], &ok, 1), 1);
+    ::close(ready[0]);
+    ASSERT_EQ(ok, '1');
+    LedgerLock lock(testing::Workspace::DataDir());
+    EXPECT_EQ(lock.Acquire(), LedgerLockState::InUse);
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_EQ(lock.Acquire(), LedgerLockState::Held);
+}
+
+// A read-only folder cannot hold the lock file: the program starts anyway and
+// says that nothing can be saved; so it does when the file is already there.
+TEST(LedgerLock, ReadOnlyFolderStartsWithAWarning) {
+    const fs::path data = testing::Workspace::Root() / "readonly";
+    for (bool file_there : {false, true}) {
+        fs::create_directories(data);
+        fs::permissions(data, fs::perms::owner_all, fs::perm_options::replace);
+        if (file_there) std::ofstream(data / LedgerLock::kFileName) << "";
+        fs::permissions(data, fs::perms::owner_read | fs::perms::owner_exec,
+                        fs::perm_options::replace);
+        if (::access(data.c_str(), W_OK) == 0) GTEST_SKIP() << "permissions are not enforced";
+        LedgerLock lock(data);
+        testing::ScriptedQuestions q;
+        q.Then(Answer::Ok);
+        EXPECT_TRUE(TakeLedger(lock, q)) << file_there;
+        ASSERT_EQ(q.AskedList().size(), 1u) << file_there;
+        EXPECT_EQ(q.AskedList()[0].text.find(sj("保存できません")) != std::string::npos, true);
+        lock.Release();
+    }
+    fs::permissions(data, fs::perms::owner_all, fs::perm_options::replace);
 }
 
 TEST(CapsLock, OffscreenOnlyRecordsWhatWasAsked) {

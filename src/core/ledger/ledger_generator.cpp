@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <stdexcept>
+#include <string>
 
 #include "core/ledger/cp932.h"
 #include "core/ledger/eradate.h"
@@ -196,8 +198,18 @@ GeneratedLedger GenerateLedger(store::Database& db, const GeneratorOptions& opt)
     const int months = std::max(1, (opt.records + per_month - 1) / per_month);
     FixedClock clock(Date{opt.year, opt.month, 1});
 
+    // Era dates start with Meiji: a ledger reaching further back cannot be written.
+    YearMonth oldest{opt.year, opt.month};
+    for (int k = 1; k < months; ++k)
+        oldest = PreviousMonth(oldest);
+    const YearMonth earliest = opt.settle_day == 0 ? YearMonth{1868, 1} : YearMonth{1868, 2};
+    if (oldest < earliest)
+        throw std::invalid_argument(std::to_string(months) +
+                                    "か月分の台帳は明治元年より前にさかのぼるため作れません。" +
+                                    "1か月の件数を増やして、月の数を減らしてください。");
+
     std::vector<Customer> customers;
-    int pool = std::max(20, opt.records / 6);
+    const int pool = opt.customers > 0 ? opt.customers : std::max(20, opt.records / 6);
     customers.reserve(pool);
     for (int i = 0; i < pool; ++i)
         customers.push_back(MakeCustomer(r));
@@ -207,9 +219,7 @@ GeneratedLedger GenerateLedger(store::Database& db, const GeneratorOptions& opt)
     store::Transaction tx(db);
 
     int remaining = opt.records;
-    YearMonth month{opt.year, opt.month};
-    for (int k = 1; k < months; ++k)
-        month = PreviousMonth(month);
+    YearMonth month = oldest;
     for (int mi = 0; mi < months; ++mi, month = NextMonth(month)) {
         bool open_month = mi == months - 1;
         int count = std::min(per_month, remaining);
@@ -221,8 +231,12 @@ GeneratedLedger GenerateLedger(store::Database& db, const GeneratorOptions& opt)
 
         std::array<int64_t, 11> sums{};
         for (int i = 0; i < count; ++i) {
-            const Customer& c =
-                customers[static_cast<size_t>(r.Below(pool) * r.Below(pool) / pool)];
+            // Skewed toward the first customers, as regulars come back. In 64
+            // bits: the product of two indexes passes 2^31 from a pool of
+            // 46,341 customers (about 280,000 records) on.
+            const int64_t a_index = r.Below(pool);
+            const int64_t b_index = r.Below(pool);
+            const Customer& c = customers[static_cast<size_t>(a_index * b_index / pool)];
             Amounts a;
             bool carry = r.Chance(6);
             std::string sales_date;

@@ -27,6 +27,8 @@ struct GeneratorOptions {
     int per_month = 800;
     // Settlement day of the month periods (0 = month end).
     int settle_day = 0;
+    // Distinct customers; 0: one for every six records (at least 20).
+    int customers = 0;
 };
 
 struct GeneratedLedger {
@@ -36,7 +38,9 @@ struct GeneratedLedger {
 };
 
 // Appends the ledger to receive.DB and RcivTotal.db of db (opened when
-// needed) in one transaction, in date order. Meant for empty tables.
+// needed) in one transaction, in date order. Meant for empty tables. Months
+// that would reach back before Meiji are refused (std::invalid_argument,
+// Japanese) before anything is written.
 GeneratedLedger GenerateLedger(store::Database& db, const GeneratorOptions& options);
 
 }  // namespace ravelto::ledger

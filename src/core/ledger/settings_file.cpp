@@ -65,6 +65,10 @@ bool ValidCp932(std::string_view bytes) {
 
 }  // namespace
 
+bool IsSettingsValue(std::string_view bytes) {
+    return bytes.find_first_of("\r\n") == std::string_view::npos && ValidCp932(bytes);
+}
+
 std::string DisplayName(const std::filesystem::path& file) {
 #ifdef _WIN32
     return file.u8string();
@@ -78,7 +82,10 @@ std::vector<std::string> SplitLines(std::string_view text) {
     while (!text.empty()) {
         size_t end = text.find('\n');
         std::string_view line = text.substr(0, end);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        // Every CR before the LF is line end: a tool that doubles line ends
+        // leaves CR CR LF, and a value keeping a CR could never be written back.
+        while (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
         lines.emplace_back(line);
         if (end == std::string_view::npos) break;
         text.remove_prefix(end + 1);
@@ -117,19 +124,20 @@ SettingsFile SettingsFile::Read(const std::filesystem::path& file) {
 }
 
 bool SettingsFile::IsValid(int line) const {
-    return line >= 1 && line <= LineCount() && ValidCp932(lines_[static_cast<size_t>(line - 1)]);
+    return line >= 1 && line <= LineCount() &&
+           IsSettingsValue(lines_[static_cast<size_t>(line - 1)]);
 }
 
 bool SettingsFile::AllValid() const {
     for (const auto& line : lines_)
-        if (!ValidCp932(line)) return false;
+        if (!IsSettingsValue(line)) return false;
     return true;
 }
 
 std::string SettingsFile::Text(int line, std::string_view fallback) const {
     if (line < 1 || line > LineCount()) return {};
     const std::string& text = lines_[static_cast<size_t>(line - 1)];
-    if (!ValidCp932(text)) return std::string(fallback);
+    if (!IsSettingsValue(text)) return std::string(fallback);
     return text;
 }
 
@@ -160,7 +168,7 @@ bool SettingsFile::Bool(int line, bool fallback) const {
     if (line < 1 || line > LineCount()) return false;
     const std::string& text = lines_[static_cast<size_t>(line - 1)];
     if (text == "True") return true;
-    if (!ValidCp932(text)) return fallback;
+    if (!IsSettingsValue(text)) return fallback;
     return false;
 }
 

@@ -40,7 +40,7 @@ class SettingsFile {
     int LineCount() const { return static_cast<int>(lines_.size()); }
 
     // Line `line` (1-based). A missing line reads as empty; a line that is not
-    // valid Shift-JIS gives `fallback`.
+    // valid Shift-JIS, or holds a CR inside, gives `fallback`.
     std::string Text(int line, std::string_view fallback = {}) const;
     // A decimal number within [min, max] (blanks around it allowed); anything
     // else, an empty or missing line included, gives `fallback`.
@@ -48,11 +48,11 @@ class SettingsFile {
     // "True" is on; a line that is not valid Shift-JIS gives `fallback`; any
     // other text (a missing line included) is off.
     bool Bool(int line, bool fallback) const;
-    // True when the line is present and valid Shift-JIS.
+    // True when the line is present and IsSettingsValue.
     bool IsValid(int line) const;
     // Every line as stored (bytes not checked).
     const std::vector<std::string>& Lines() const { return lines_; }
-    // True when every line is valid Shift-JIS.
+    // True when every line is IsSettingsValue.
     bool AllValid() const;
 
   private:
@@ -68,12 +68,18 @@ void WriteSettingsFile(const std::filesystem::path& dir, std::string_view name,
                        const std::vector<std::string>& lines);
 void WriteSettingsFile(const std::filesystem::path& file, const std::vector<std::string>& lines);
 
+// True for text a settings file can hold as one value and give back as it
+// was: valid Shift-JIS without a line break (CR or LF) in it.
+bool IsSettingsValue(std::string_view bytes);
+
 // "True" / "False" as the files hold switches.
 inline std::string BoolText(bool on) {
     return on ? "True" : "False";
 }
 
-// Splits text at CR LF or LF. A line end at the very end starts no new line.
+// Splits text at LF; the CR bytes before an LF (CR LF, or CR CR LF from a tool
+// that doubles line ends) and at the very end belong to the line end. A line
+// end at the very end starts no new line.
 std::vector<std::string> SplitLines(std::string_view text);
 
 // A file's name for messages: the path as the user sees it.

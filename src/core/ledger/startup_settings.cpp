@@ -1,5 +1,8 @@
 #include "core/ledger/startup_settings.h"
 
+#include <algorithm>
+#include <string_view>
+
 #include "core/ledger/cp932.h"
 #include "core/ledger/settings_file.h"
 
@@ -9,14 +12,40 @@ std::vector<std::string> PaymentKindsIni::DefaultKinds() {
     return {sj("口座振込み"), sj("持参")};
 }
 
+namespace {
+
+// The first `limit` bytes of CP932 text, never half a double-byte character.
+std::string_view CutAt(std::string_view text, size_t limit) {
+    size_t end = 0;
+    while (end < text.size()) {
+        size_t next = end + (IsLeadByte(static_cast<unsigned char>(text[end])) ? 2 : 1);
+        if (next > limit) break;
+        end = next;
+    }
+    return text.substr(0, std::min(end, text.size()));
+}
+
+}  // namespace
+
 void PaymentKindsIni::Read(const std::filesystem::path& start_dir) {
-    SettingsFile file = SettingsFile::Read(start_dir, kFileName);
+    const SettingsFile file = SettingsFile::Read(start_dir, kFileName);
+    Kinds = DefaultKinds();
+    LeftOut = false;
+    if (!file.Exists()) return;
+    const std::vector<std::string>& lines = file.Lines();
+    std::vector<std::string> kinds;
+    bool left_out = lines.size() > static_cast<size_t>(kMaxKinds);
+    for (size_t i = 0; i < lines.size() && i < static_cast<size_t>(kMaxKinds); ++i) {
+        std::string_view kind = CutAt(lines[i], kMaxKindBytes);
+        if (kind.size() < lines[i].size()) left_out = true;
+        kinds.emplace_back(kind);
+    }
     // A list is taken whole or not at all: a line that is not Shift-JIS means
     // the file is not ours.
-    if (file.Exists() && file.AllValid())
-        Kinds = file.Lines();
-    else
-        Kinds = DefaultKinds();
+    for (const auto& kind : kinds)
+        if (!IsSettingsValue(kind)) return;
+    Kinds = std::move(kinds);
+    LeftOut = left_out;
 }
 
 void PaymentKindsIni::Write(const std::filesystem::path& start_dir) const {

@@ -14,10 +14,16 @@ namespace ravelto {
 
 // RcInType.INI: the payment kinds offered by the three payment-kind boxes,
 // one per line. Without the file (or with an empty one, or one that is not
-// Shift-JIS) the kinds are "口座振込み" and "持参".
+// Shift-JIS) the kinds are "口座振込み" and "持参". At most kMaxKinds kinds of
+// at most kMaxKindBytes bytes each are offered (a drop-down of a huge file
+// would take minutes to fill); LeftOut tells that the file held more. The
+// file itself is left as it is: only the list dialog's OK rewrites it.
 struct PaymentKindsIni {
     static constexpr const char* kFileName = "RcInType.INI";
+    static constexpr int kMaxKinds = 1000;
+    static constexpr int kMaxKindBytes = 255;
     std::vector<std::string> Kinds = DefaultKinds();
+    bool LeftOut = false;
 
     static std::vector<std::string> DefaultKinds();
     void Read(const std::filesystem::path& start_dir);

@@ -23,6 +23,7 @@ void ReceiveDataForm::ReadSettingsFiles() {
     settings.BackupDir.Read(start_dir_);
 
     view_.payment_kinds = settings.PaymentKinds.Kinds;
+    payment_kinds_left_out_ = settings.PaymentKinds.LeftOut;
     view_.furigana = settings.Receive.FuriganaShown;
     state_.SettleDay = settings.Receive.SettleDay;
     state_.CarryOverMethod = settings.Receive.CarryOverMethod;

@@ -175,6 +175,14 @@ bool ReceiveDataForm::Timer1Timer() {
     view_.unlocked = true;
     Notify();
 
+    if (payment_kinds_left_out_) {
+        payment_kinds_left_out_ = false;
+        questions_.Inform(
+            sj("入金種別の一覧（RcInType.INI）が長すぎるため、初めの1000件を"
+               "1件255バイトまで使い、残りは省きました。\r"
+               "ファイルはそのまま残っています。一覧は「リスト修正」の「入金種別」で直せます。"));
+    }
+
     AskCompanyInfoWhenMissing(questions_, start_dir_, state_.Company);
 
     state_.SeveralPrinters = 0;

@@ -135,6 +135,8 @@ class ReceiveDataForm {
     WindowView view_;
     std::vector<MonthTab> tabs_;
     bool startup_done_ = false;
+    // RcInType.INI held more than the boxes offer; said once at start-up.
+    bool payment_kinds_left_out_ = false;
     std::unique_ptr<LedgerRecordEvents> events_;
 };
 

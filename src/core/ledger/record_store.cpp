@@ -1026,14 +1026,13 @@ void Table::SetFilter(std::string_view expression) {
         t.Error(e.what());
     }
     CompiledFilter compiled = t.Compile(tree, expression);
-    if (t.filtered) {
-        if (t.state != State::Browse) {
-            // Posting first may run handlers; they see the old filter.
-            if (t.state == State::Insert && !t.modified)
-                Cancel();
-            else
-                Post();
-        }
+    // Posted whether filtering is on or off, like every other change of the
+    // view; the handlers see the old filter.
+    if (t.state != State::Browse) {
+        if (t.state == State::Insert && !t.modified)
+            Cancel();
+        else
+            Post();
     }
     t.filter_text.assign(expression);
     t.filter_tree = std::move(tree);

@@ -10,6 +10,13 @@
 #include <optional>
 #include <unordered_map>
 
+#ifndef _WIN32
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
+#include <cerrno>
+
 #include "core/ledger/cp932.h"
 #include "core/ledger/filter_expression.h"
 
@@ -1591,6 +1598,74 @@ std::shared_ptr<TableSchema> MakeSchema(const TableDef& def) {
 
 }  // namespace
 
+namespace {
+
+// Removes a file and its rollback journal (a leftover of a stopped creation).
+void RemoveWithJournal(const fs::path& file) {
+    std::error_code ec;
+    fs::remove(file, ec);
+    fs::remove(fs::path(file.string() + "-journal"), ec);
+}
+
+// Whether the table file holds at least one record. A file that cannot be
+// read counts as holding records, so that an empty companion is never taken
+// for a new table on a guess.
+bool HoldsRecords(const fs::path& file, int busy_ms) {
+    std::error_code ec;
+    if (!fs::exists(file, ec)) return false;
+    auto size = fs::file_size(file, ec);
+    if (ec) return true;
+    if (size == 0) return false;
+    sqlite3* c = nullptr;
+    // Read-write, so that a hot journal is played back before the records are counted.
+    int rc = sqlite3_open_v2(file.string().c_str(), &c, SQLITE_OPEN_READWRITE, nullptr);
+    bool holds = true;
+    if (rc == SQLITE_OK) {
+        sqlite3_busy_timeout(c, busy_ms);
+        sqlite3_stmt* s = nullptr;
+        rc = sqlite3_prepare_v2(c, "SELECT 1 FROM records LIMIT 1", -1, &s, nullptr);
+        if (rc == SQLITE_OK) {
+            rc = sqlite3_step(s);
+            holds = rc != SQLITE_DONE;
+        } else if (rc == SQLITE_ERROR) {
+            holds = false;  // a database without records: not a table of ours
+        }
+        sqlite3_finalize(s);
+    }
+    sqlite3_close(c);
+    return holds;
+}
+
+// Gives a newly made table file its own name, durably: the file's contents
+// reach the disk before the name does.
+void PutInPlace(const fs::path& temp, const fs::path& file, const std::string& name_utf8) {
+    auto fail = [&](const std::string& why) {
+        RemoveWithJournal(temp);
+        throw StoreError("「" + name_utf8 + "」を作れません（" + why + "）。");
+    };
+#ifdef _WIN32
+    std::error_code ec;
+    fs::rename(temp, file, ec);
+    if (ec) fail(ec.message());
+#else
+    int fd = ::open(temp.c_str(), O_RDONLY);
+    if (fd < 0 || ::fsync(fd) != 0) {
+        int err = errno;
+        if (fd >= 0) ::close(fd);
+        fail(std::strerror(err));
+    }
+    ::close(fd);
+    if (::rename(temp.c_str(), file.c_str()) != 0) fail(std::strerror(errno));
+    int dir = ::open(file.parent_path().c_str(), O_RDONLY | O_DIRECTORY);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+#endif
+}
+
+}  // namespace
+
 Table& Database::Open(const TableDef& def) {
     if (Table* t = Find(def.name)) return *t;
     Impl& d = *impl_;
@@ -1607,8 +1682,8 @@ Table& Database::Open(const TableDef& def) {
             if (t->impl_->alias == alias) used = true;
         if (!used) break;
     }
-    std::string path = (d.dir / def.name).string();
-    {
+    auto attach = [&](const fs::path& file) {
+        std::string path = file.string();
         sqlite3_stmt* s = nullptr;
         int rc =
             sqlite3_prepare_v2(d.db, ("ATTACH DATABASE ? AS " + alias).c_str(), -1, &s, nullptr);
@@ -1619,11 +1694,12 @@ Table& Database::Open(const TableDef& def) {
         }
         sqlite3_finalize(s);
         if (rc != SQLITE_OK) throw StoreError(DbMessage(d.db, rc, name_utf8));
-    }
-    auto detach = [&] {
-        sqlite3_exec(d.db, ("DETACH DATABASE " + alias).c_str(), nullptr, nullptr, nullptr);
     };
-    try {
+    auto detach = [&] {
+        return sqlite3_exec(d.db, ("DETACH DATABASE " + alias).c_str(), nullptr, nullptr, nullptr);
+    };
+    // Checks the attached file's fields and gives it what it lacks.
+    auto prepare = [&] {
         // Reading the schema finds a file that is not a table of ours.
         d.Exec("SELECT count(*) FROM " + alias + ".sqlite_master", name_utf8);
         {
@@ -1769,6 +1845,45 @@ Table& Database::Open(const TableDef& def) {
                 throw;
             }
         }
+    };
+
+    const fs::path file = d.dir / def.name;
+    std::error_code ec;
+    const bool exists = fs::exists(file, ec);
+    const bool empty = exists && fs::is_regular_file(file, ec) && fs::file_size(file, ec) == 0;
+    if (empty) {
+        for (const auto& other : def.companions)
+            if (HoldsRecords(d.dir / other, d.busy_ms))
+                throw StoreError("「" + name_utf8 + "」が空（0バイト）になっています。「" +
+                                 U(other) +
+                                 "」にはデータがあるため、この表のファイルが失われたものと考え"
+                                 "られます。バックアップから戻してください。");
+    }
+    if (!exists || empty) {
+        // A new file gets its schema under a temporary name and takes its own
+        // name only then: a stop half way never leaves an empty table file.
+        const fs::path temp = d.dir / ("." + def.name + ".new");
+        RemoveWithJournal(temp);
+        attach(temp);
+        try {
+            prepare();
+        } catch (...) {
+            detach();
+            RemoveWithJournal(temp);
+            throw;
+        }
+        if (detach() != SQLITE_OK) {
+            std::string why = DbMessage(d.db, sqlite3_errcode(d.db), name_utf8);
+            RemoveWithJournal(temp);
+            throw StoreError(why);
+        }
+        // A journal beside the empty file would be played back into the new one.
+        if (empty) fs::remove(fs::path(file.string() + "-journal"), ec);
+        PutInPlace(temp, file, name_utf8);
+    }
+    attach(file);
+    try {
+        prepare();
     } catch (...) {
         detach();
         throw;

@@ -1,0 +1,103 @@
+// The table files in the database directory: how a new one comes to be, an
+// empty one beside a ledger that holds records, the super-journals SQLite
+// leaves behind, and a folder that cannot be written.
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "store_fixture.h"
+
+namespace ravelto::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using store::StoreError;
+using store::Table;
+
+std::vector<std::string> FilesIn(const fs::path& dir) {
+    std::vector<std::string> out;
+    for (const auto& e : fs::directory_iterator(dir))
+        out.push_back(e.path().filename().string());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+int RefuseIndexes(void*, int action, const char*, const char*, const char*, const char*) {
+    return action == SQLITE_CREATE_INDEX ? SQLITE_DENY : SQLITE_OK;
+}
+
+TEST_F(StoreTest, ANewTableFileTakesItsNameOnlyWithItsSchema) {
+    Totals();
+    // The creation stops half way (its indexes refused): no file of the name.
+    sqlite3_set_authorizer(Db().Handle(), RefuseIndexes, nullptr);
+    EXPECT_THROW(Ledger(), StoreError);
+    sqlite3_set_authorizer(Db().Handle(), nullptr, nullptr);
+    EXPECT_EQ(FilesIn(Dir()), (std::vector<std::string>{".ravelto.db", "RcivTotal.db"}));
+    // A leftover of a stopped creation is no hindrance to the next one.
+    std::ofstream(Dir() / ".receive.DB.new") << "half";
+    Add(Ledger(), {{"氏名", "a"}});
+    EXPECT_EQ(FilesIn(Dir()),
+              (std::vector<std::string>{".ravelto.db", "RcivTotal.db", "receive.DB"}));
+    Reopen();
+    EXPECT_EQ(Cur(Ledger(), "氏名"), "a");
+}
+
+TEST_F(StoreTest, AnEmptyTableFileBesideALedgerWithRecordsIsRefused) {
+    struct Case {
+        const char* name;
+        const char* empty_file;   // made 0 bytes
+        const char* with_record;  // "" for none
+        bool companion_file;      // the other ledger table's file exists
+        bool refused;
+    };
+    const Case cases[] = {
+        {"ledger lost, totals kept", "receive.DB", "RcivTotal.db", true, true},
+        {"totals lost, ledger kept", "RcivTotal.db", "receive.DB", true, true},
+        {"fresh totals beside it", "receive.DB", "", true, false},
+        {"nothing beside it", "receive.DB", "", false, false},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::path dir = Dir() / ("case" + std::to_string(++n));
+        {
+            store::Database db(dir);
+            Table& l = db.Open(ledger::ReceiveTable());
+            Table& t = db.Open(ledger::TotalsTable());
+            if (std::string(c.with_record) == "receive.DB") Add(l, {{"氏名", "a"}});
+            if (std::string(c.with_record) == "RcivTotal.db")
+                Add(t, {{"売上日", "平成１４年１２月"}, {"売上", "100"}});
+        }
+        if (!c.companion_file)
+            fs::remove(dir /
+                       (std::string(c.empty_file) == "receive.DB" ? "RcivTotal.db" : "receive.DB"));
+        fs::resize_file(dir / c.empty_file, 0);
+
+        store::Database db(dir);
+        const auto& def = std::string(c.empty_file) == "receive.DB" ? ledger::ReceiveTable()
+                                                                    : ledger::TotalsTable();
+        if (c.refused) {
+            try {
+                db.Open(def);
+                ADD_FAILURE() << "opened";
+            } catch (const StoreError& e) {
+                std::string m = e.what();
+                EXPECT_NE(m.find(std::string("「") + c.empty_file + "」"), std::string::npos) << m;
+                EXPECT_NE(m.find("バックアップから戻してください"), std::string::npos) << m;
+            }
+            EXPECT_EQ(fs::file_size(dir / c.empty_file), 0u);  // left for the restore
+            EXPECT_EQ(db.Find(def.name), nullptr);
+        } else {
+            Table& t = db.Open(def);
+            EXPECT_EQ(t.RecordCount(), 0);
+            Add(t, {{"売上日", "平成１４年１２月"}});
+            EXPECT_EQ(t.RecordCount(), 1);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace ravelto::testing

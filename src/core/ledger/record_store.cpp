@@ -253,6 +253,7 @@ struct Database::Impl {
         if (rc != SQLITE_OK) throw StoreError(DbMessage(db, rc, table_utf8));
     }
 
+    std::string CommitFailedAt(int rc);
     void RereadAll(int rolled_back_depth) noexcept;
     void AfterFailure() noexcept;
 };
@@ -971,6 +972,29 @@ struct Table::Impl {
         edit_rowid = 0;
     }
 };
+
+// The table whose file held up a COMMIT. SQLite locks the written files one
+// by one in the order they were attached, and a file that another program
+// is reading refuses its lock; the files locked before it and the one it
+// stopped at can no longer be read by anyone else, the later ones still can.
+// So the last written file that a reader of its own cannot read is the one.
+std::string Database::Impl::CommitFailedAt(int rc) {
+    std::string at = "データベース";
+    if ((rc & 0xff) != SQLITE_BUSY && (rc & 0xff) != SQLITE_LOCKED) return at;
+    for (auto& t : tables) {
+        const Table::Impl& i = *t->impl_;
+        if (sqlite3_txn_state(db, i.alias.c_str()) != SQLITE_TXN_WRITE) continue;
+        sqlite3* probe = nullptr;
+        bool readable = false;
+        if (sqlite3_open_v2((dir / i.schema->def.name).string().c_str(), &probe,
+                            SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK)
+            readable = sqlite3_exec(probe, "SELECT count(*) FROM sqlite_master", nullptr, nullptr,
+                                    nullptr) == SQLITE_OK;
+        sqlite3_close(probe);
+        if (!readable) at = i.name_utf8;
+    }
+    return at;
+}
 
 // Called after a statement failed: when SQLite ended an open transaction on
 // its own, every view is read again and later writes in the scope are refused.
@@ -1955,7 +1979,7 @@ void Transaction::Commit() {
         throw StoreError("先のエラーで処理が中断されたため、書き込みは取り消されました。");
     if (depth_ == 1) {
         int rc = sqlite3_exec(d.db, "COMMIT", nullptr, nullptr, nullptr);
-        if (rc != SQLITE_OK) throw StoreError(DbMessage(d.db, rc, "データベース"));
+        if (rc != SQLITE_OK) throw StoreError(DbMessage(d.db, rc, d.CommitFailedAt(rc)));
     } else {
         d.Exec("RELEASE s" + std::to_string(depth_), "データベース");
     }

@@ -4,11 +4,15 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "store_fixture.h"
+#include "support/workspace.h"
 
 namespace ravelto::testing {
 namespace {
@@ -97,6 +101,82 @@ TEST_F(StoreTest, AnEmptyTableFileBesideALedgerWithRecordsIsRefused) {
             EXPECT_EQ(t.RecordCount(), 1);
         }
     }
+}
+
+// Runs fn in a child process with an ordinary user's rights (root ignores
+// file modes) and gives back what it wrote; "skip" when the rights could not
+// be given up or the folder is still writable.
+std::string WithoutRootRights(const fs::path& dir, const std::function<std::string()>& fn) {
+    int out[2];
+    if (::pipe(out) != 0) return "skip";
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(out[0]);
+        std::string said = "skip";
+        if ((::geteuid() != 0 || (::setgid(65534) == 0 && ::setuid(65534) == 0)) &&
+            ::access(dir.c_str(), W_OK) != 0) {
+            try {
+                said = fn();
+            } catch (const std::exception& e) {
+                said = std::string("unexpected: ") + e.what();
+            }
+        }
+        ssize_t ignored = ::write(out[1], said.data(), said.size());
+        (void)ignored;
+        ::_exit(0);
+    }
+    ::close(out[1]);
+    std::string said;
+    char buf[512];
+    for (ssize_t n; (n = ::read(out[0], buf, sizeof buf)) > 0;)
+        said.append(buf, static_cast<size_t>(n));
+    ::close(out[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return said;
+}
+
+TEST_F(StoreTest, AFolderThatCannotBeWrittenIsNamedAsSuch) {
+    Add(Ledger(), {{"氏名", "a"}});
+    Reopen();
+    // The files may be written; only the folder may not.
+    fs::permissions(Workspace::Root(), fs::perms::owner_all | fs::perms::group_read |
+                                           fs::perms::group_exec | fs::perms::others_read |
+                                           fs::perms::others_exec);
+    for (const auto& e : fs::directory_iterator(Dir()))
+        fs::permissions(e.path(), fs::perms::owner_read | fs::perms::owner_write |
+                                      fs::perms::group_read | fs::perms::group_write |
+                                      fs::perms::others_read | fs::perms::others_write);
+    fs::permissions(Dir(), fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                               fs::perms::group_exec | fs::perms::others_read |
+                               fs::perms::others_exec);
+    std::string said = WithoutRootRights(Dir(), [&] {
+        std::string out;
+        store::Database db(Dir());
+        Table& l = db.Open(ledger::ReceiveTable());
+        out += Cur(l, "氏名") + "\n";
+        l.Edit();
+        l.SetText(sj("氏名"), "b");
+        try {
+            l.Post();
+        } catch (const StoreError& e) {
+            out += std::string(e.what()) + "\n";
+        }
+        try {
+            db.Open(JobTable());  // a new file
+        } catch (const StoreError& e) {
+            out += e.what();
+        }
+        return out;
+    });
+    fs::permissions(Dir(), fs::perms::owner_all, fs::perm_options::add);
+    if (said == "skip") GTEST_SKIP() << "the folder could not be made unwritable";
+    const std::string folder =
+        "データベースのフォルダ「" + Dir().string() + "」が読み取り専用のため、";
+    EXPECT_EQ(said, "a\n" + folder + "「receive.DB」に書き込めません。\n" + folder +
+                        "「Jobs.DB」に書き込めません。");
+    Reopen();
+    EXPECT_EQ(Cur(Ledger(), "氏名"), "a");
 }
 
 }  // namespace

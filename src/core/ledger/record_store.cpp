@@ -10,7 +10,9 @@
 #include <optional>
 #include <unordered_map>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <io.h>
+#else
 #include <fcntl.h>
 #include <unistd.h>
 #endif
@@ -52,8 +54,30 @@ std::string Col(int i) {
     return "c" + std::to_string(i + 1);
 }
 
-std::string DbMessage(sqlite3* db, int rc, const std::string& table_utf8) {
+bool FolderWritable(const fs::path& dir) {
+#ifdef _WIN32
+    return ::_waccess(dir.c_str(), 2) == 0;
+#else
+    return ::access(dir.c_str(), W_OK) == 0;
+#endif
+}
+
+// dir: the database directory, so that a folder that cannot be written is
+// named as such rather than the table file that could not get its journal.
+std::string DbMessage(sqlite3* db, int rc, const std::string& table_utf8, const fs::path& dir) {
     std::string t = "「" + table_utf8 + "」";
+    switch (rc & 0xff) {
+        case SQLITE_READONLY:
+        case SQLITE_CANTOPEN:
+        case SQLITE_PERM:
+            if ((db && sqlite3_extended_errcode(db) == SQLITE_READONLY_DIRECTORY) ||
+                (!dir.empty() && !FolderWritable(dir)))
+                return "データベースのフォルダ「" + dir.string() + "」が読み取り専用のため、" + t +
+                       "に書き込めません。";
+            break;
+        default:
+            break;
+    }
     switch (rc & 0xff) {
         case SQLITE_BUSY:
         case SQLITE_LOCKED:
@@ -250,7 +274,7 @@ struct Database::Impl {
         char* err = nullptr;
         int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err);
         if (err) sqlite3_free(err);
-        if (rc != SQLITE_OK) throw StoreError(DbMessage(db, rc, table_utf8));
+        if (rc != SQLITE_OK) throw StoreError(DbMessage(db, rc, table_utf8, dir));
     }
 
     std::string CommitFailedAt(int rc);
@@ -318,7 +342,7 @@ struct Table::Impl {
 
     [[noreturn]] void Fail(int rc) {
         db.AfterFailure();
-        throw StoreError(DbMessage(db.db, rc, name_utf8));
+        throw StoreError(DbMessage(db.db, rc, name_utf8, db.dir));
     }
 
     [[noreturn]] void Error(const std::string& what) const {
@@ -1717,7 +1741,7 @@ Table& Database::Open(const TableDef& def) {
             if (rc == SQLITE_DONE) rc = SQLITE_OK;
         }
         sqlite3_finalize(s);
-        if (rc != SQLITE_OK) throw StoreError(DbMessage(d.db, rc, name_utf8));
+        if (rc != SQLITE_OK) throw StoreError(DbMessage(d.db, rc, name_utf8, d.dir));
     };
     auto detach = [&] {
         return sqlite3_exec(d.db, ("DETACH DATABASE " + alias).c_str(), nullptr, nullptr, nullptr);
@@ -1747,7 +1771,7 @@ Table& Database::Open(const TableDef& def) {
                 ("SELECT 1 FROM " + alias + ".sqlite_master WHERE type='table' AND name='fields'")
                     .c_str(),
                 -1, &s, nullptr);
-            if (rc != SQLITE_OK) throw StoreError(DbMessage(d.db, rc, name_utf8));
+            if (rc != SQLITE_OK) throw StoreError(DbMessage(d.db, rc, name_utf8, d.dir));
             has_fields = sqlite3_step(s) == SQLITE_ROW;
             sqlite3_finalize(s);
         }
@@ -1756,7 +1780,7 @@ Table& Database::Open(const TableDef& def) {
             int rc = sqlite3_prepare_v2(
                 d.db, ("SELECT name, type FROM " + alias + ".fields ORDER BY pos").c_str(), -1, &s,
                 nullptr);
-            if (rc != SQLITE_OK) throw StoreError(DbMessage(d.db, rc, name_utf8));
+            if (rc != SQLITE_OK) throw StoreError(DbMessage(d.db, rc, name_utf8, d.dir));
             while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
                 const void* p = sqlite3_column_blob(s, 0);
                 int n = sqlite3_column_bytes(s, 0);
@@ -1765,7 +1789,7 @@ Table& Database::Open(const TableDef& def) {
                     reinterpret_cast<const char*>(sqlite3_column_text(s, 1)));
             }
             sqlite3_finalize(s);
-            if (rc != SQLITE_DONE) throw StoreError(DbMessage(d.db, rc, name_utf8));
+            if (rc != SQLITE_DONE) throw StoreError(DbMessage(d.db, rc, name_utf8, d.dir));
         }
         for (size_t i = 0; i < existing.size() && i < def.fields.size(); ++i) {
             if (existing[i].first != def.fields[i].name ||
@@ -1859,7 +1883,7 @@ Table& Database::Open(const TableDef& def) {
                         if (rc == SQLITE_DONE) rc = SQLITE_OK;
                     }
                     sqlite3_finalize(s);
-                    if (rc != SQLITE_OK) throw StoreError(DbMessage(d.db, rc, name_utf8));
+                    if (rc != SQLITE_OK) throw StoreError(DbMessage(d.db, rc, name_utf8, d.dir));
                 }
                 for (const auto& w : wanted_indexes)
                     d.Exec(w.substr(w.find('\n') + 1), name_utf8);
@@ -1897,7 +1921,7 @@ Table& Database::Open(const TableDef& def) {
             throw;
         }
         if (detach() != SQLITE_OK) {
-            std::string why = DbMessage(d.db, sqlite3_errcode(d.db), name_utf8);
+            std::string why = DbMessage(d.db, sqlite3_errcode(d.db), name_utf8, d.dir);
             RemoveWithJournal(temp);
             throw StoreError(why);
         }
@@ -1979,7 +2003,7 @@ void Transaction::Commit() {
         throw StoreError("先のエラーで処理が中断されたため、書き込みは取り消されました。");
     if (depth_ == 1) {
         int rc = sqlite3_exec(d.db, "COMMIT", nullptr, nullptr, nullptr);
-        if (rc != SQLITE_OK) throw StoreError(DbMessage(d.db, rc, d.CommitFailedAt(rc)));
+        if (rc != SQLITE_OK) throw StoreError(DbMessage(d.db, rc, d.CommitFailedAt(rc), d.dir));
     } else {
         d.Exec("RELEASE s" + std::to_string(depth_), "データベース");
     }

@@ -103,6 +103,24 @@ TEST_F(StoreTest, AnEmptyTableFileBesideALedgerWithRecordsIsRefused) {
     }
 }
 
+TEST_F(StoreTest, ASuperJournalIsRemovedOnlyWhenNoJournalNamesIt) {
+    Ledger();
+    Totals();
+    Reopen();
+    // Left by a commit that failed: one still named by the journal of a table
+    // not opened yet, one that no journal names.
+    const fs::path named = Dir() / ".ravelto.db-mj0A1B2C3D";
+    const fs::path orphan = Dir() / ".ravelto.db-mj4E5F6071";
+    std::ofstream(named, std::ios::binary) << (Dir() / "RcivTotal.db-journal").string() << '\0';
+    std::ofstream(orphan, std::ios::binary) << (Dir() / "receive.DB-journal").string() << '\0';
+    std::ofstream(Dir() / "RcivTotal.db-journal", std::ios::binary)
+        << std::string(512, '\0') << named.string() << std::string(20, '\x01');
+    Ledger();
+    EXPECT_TRUE(fs::exists(named));
+    EXPECT_FALSE(fs::exists(orphan));
+    EXPECT_TRUE(fs::exists(Dir() / "RcivTotal.db-journal"));
+}
+
 // Runs fn in a child process with an ordinary user's rights (root ignores
 // file modes) and gives back what it wrote; "skip" when the rights could not
 // be given up or the folder is still writable.

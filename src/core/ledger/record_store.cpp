@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <limits>
 #include <optional>
 #include <unordered_map>
@@ -1684,6 +1685,47 @@ bool HoldsRecords(const fs::path& file, int busy_ms) {
     return holds;
 }
 
+// Whether a rollback journal names the super-journal: SQLite writes the
+// super-journal's path at the end of each journal of a commit that spans
+// several files, and plays the journal back only while that file exists.
+bool JournalNames(const fs::path& journal, const std::string& super_name) {
+    std::ifstream in(journal, std::ios::binary);
+    if (!in) return true;  // unreadable: keep the super-journal
+    in.seekg(0, std::ios::end);
+    std::streamoff size = in.tellg();
+    std::streamoff from = std::max<std::streamoff>(0, size - 8192);
+    in.seekg(from);
+    std::string tail(static_cast<size_t>(size - from), '\0');
+    in.read(tail.data(), static_cast<std::streamsize>(tail.size()));
+    return !in || tail.find(super_name) != std::string::npos;
+}
+
+// Removes the super-journals of the connection's main file that a failed
+// commit left behind. SQLite deletes a super-journal itself once it has
+// played back the journals that name it; one that no journal names any more
+// keeps nothing. Called once an opened table has been read (a hot journal of
+// its own has then been played back); a journal of a table not opened yet
+// still names its super-journal, which then stays.
+void RemoveLeftoverSuperJournals(const fs::path& dir) {
+    const std::string prefix = std::string(kSchemaMark) + "-mj";
+    std::error_code ec;
+    std::vector<fs::path> supers, journals;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        std::string name = it->path().filename().string();
+        if (name.rfind(prefix, 0) == 0)
+            supers.push_back(it->path());
+        else if (name.size() > 8 && name.compare(name.size() - 8, 8, "-journal") == 0)
+            journals.push_back(it->path());
+    }
+    if (ec) return;
+    for (const auto& super : supers) {
+        std::string name = super.filename().string();
+        bool named = std::any_of(journals.begin(), journals.end(),
+                                 [&](const fs::path& j) { return JournalNames(j, name); });
+        if (!named) fs::remove(super, ec);
+    }
+}
+
 // Gives a newly made table file its own name, durably: the file's contents
 // reach the disk before the name does.
 void PutInPlace(const fs::path& temp, const fs::path& file, const std::string& name_utf8) {
@@ -1936,6 +1978,7 @@ Table& Database::Open(const TableDef& def) {
         detach();
         throw;
     }
+    RemoveLeftoverSuperJournals(d.dir);
 
     auto impl = std::make_unique<Table::Impl>(d, *this);
     impl->schema = schema;

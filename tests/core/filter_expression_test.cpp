@@ -69,5 +69,20 @@ TEST(ParseFilter, EmptyIsTrueAndGarbageIsRefused) {
     }
 }
 
+TEST(ParseFilter, ClauseJoinedToTheEmptyFilterIsTheClauseAlone) {
+    for (const char* joined :
+         {"and (残金合計 <> 0)", " and (残金合計 <> 0)", " and  (残金合計 <> 0)"}) {
+        FilterNode n = ParseFilter(sj(joined));
+        ASSERT_EQ(n.kind, FilterNode::Kind::Compare) << joined;
+        EXPECT_EQ(n.field, sj("残金合計"));
+        EXPECT_EQ(n.op, FilterOp::Ne);
+        EXPECT_TRUE(n.is_number);
+    }
+    // Only "and" may join the empty filter, and an "or" may not follow it.
+    for (const char* bad :
+         {"or  (a = 'x')", "and", "and (a = 'x')or  (b = 'y')", "and and (a = 'x')"})
+        EXPECT_THROW(ParseFilter(bad), StoreError) << bad;
+}
+
 }  // namespace
 }  // namespace ravelto::store

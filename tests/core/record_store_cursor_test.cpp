@@ -214,12 +214,22 @@ TEST_F(CursorTest, MovesPostAPendingEditAndDropAnUntouchedNewRecord) {
     EXPECT_EQ(t.RecordCount(), 5);  // nothing was written into it
     t.Insert();
     t.SetText(sj("氏名"), "f");
-    t.SetFilter(sj("(氏名 = 'zzz')"));  // filtering off: nothing posted yet
-    EXPECT_EQ(t.GetState(), State::Insert);
     t.SetFiltered(true);
     EXPECT_EQ(t.GetState(), State::Browse);
     t.SetFiltered(false);
     EXPECT_EQ(t.RecordCount(), 6);
+    // A new filter text posts too, with filtering off as well as on.
+    for (bool on : {false, true}) {
+        t.SetFiltered(on);
+        t.First();
+        t.Edit();
+        t.SetText(sj("氏名"), on ? "on" : "off");
+        t.SetFilter(sj("(氏名 = 'zzz')"));
+        EXPECT_EQ(t.GetState(), State::Browse) << on;
+        t.SetFiltered(false);
+        t.SetFilter("");
+        EXPECT_EQ(Cur(t, "氏名"), on ? "on" : "off");
+    }
 }
 
 TEST_F(CursorTest, EditOnAnEmptyFilteredTotalsViewBeginsTheMonthRecord) {

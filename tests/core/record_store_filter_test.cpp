@@ -83,6 +83,8 @@ TEST_F(FilterTest, FormsOfTheLedger) {
         // Nothing pasted into SQL.
         {"(氏名 = 'x'') OR 1=1 --')", {}},
         {"", {"A", "B", "C", "D", "O'Brien", "E", "F", "G"}},
+        // The balance clause joined to a view not yet narrowed.
+        {"and (残金合計 <> 0)", {"C", "O'Brien"}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Pass(c.filter), c.expected) << c.filter;

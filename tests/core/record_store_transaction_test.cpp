@@ -254,6 +254,36 @@ TEST_F(TransactionTest, LockedFileIsReportedAndTheEditKept) {
     EXPECT_EQ(l.ReadAt(1).Text(sj("氏名")), "x");
 }
 
+TEST_F(TransactionTest, CommitHeldUpByAReaderNamesTheTableBeingRead) {
+    Db().SetBusyTimeout(10);
+    for (const char* read : {"receive.DB", "RcivTotal.db"}) {
+        SCOPED_TRACE(read);
+        sqlite3* reader = nullptr;
+        ASSERT_EQ(sqlite3_open((Dir() / read).c_str(), &reader), SQLITE_OK);
+        ASSERT_EQ(
+            sqlite3_exec(reader, "BEGIN; SELECT count(*) FROM records", nullptr, nullptr, nullptr),
+            SQLITE_OK);
+        try {
+            Transaction tx(Db());
+            Add(Ledger(), {{"氏名", "d"}});
+            Table& t = Totals();
+            t.Edit();
+            t.SetInt(sj("売上"), 200);
+            t.Post();
+            tx.Commit();
+            ADD_FAILURE() << "committed";
+        } catch (const StoreError& e) {
+            EXPECT_NE(std::string(e.what()).find(std::string("「") + read + "」は他のプログラム"),
+                      std::string::npos)
+                << e.what();
+        }
+        sqlite3_exec(reader, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close(reader);
+        EXPECT_EQ(Ledger().RecordCount(), 3);
+        EXPECT_EQ(Totals().Int(sj("売上")), 100);
+    }
+}
+
 TEST_F(StoreTest, CorruptFileIsRefusedWithItsName) {
     std::filesystem::create_directories(Dir());
     {

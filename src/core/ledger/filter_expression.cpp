@@ -14,7 +14,18 @@ class Parser {
 
     FilterNode ParseAll() {
         if (s_.empty()) return FilterNode{};
-        FilterNode node = Sequence();
+        // A clause joined to the empty filter (which passes everything), as
+        // 残金のみ makes of a view not yet narrowed: the clause alone.
+        bool joined = false;
+        if (s_.front() != '(') {
+            Joiner j = NextJoiner();
+            if (j != Joiner::And && j != Joiner::AndTight) {
+                i_ = 0;
+                Fail();
+            }
+            joined = true;
+        }
+        FilterNode node = Sequence(joined);
         if (i_ != s_.size()) Fail();
         return node;
     }
@@ -57,9 +68,9 @@ class Parser {
         return j;
     }
 
-    FilterNode Sequence() {
+    FilterNode Sequence(bool seen_and = false) {
         FilterNode acc = Term();
-        bool seen_or = false, seen_and = false;
+        bool seen_or = false;
         for (;;) {
             size_t at = i_;
             Joiner j = NextJoiner();

@@ -10,6 +10,8 @@
 //            a text ending in * with = or <> is a prefix match (or its negation)
 //   group    "(" sequence ")"
 //   joiners  " and " / " and  " / "and " between terms; "or  " between names
+// An expression may begin with an "and" joiner: the clause joined to the empty
+// filter, which passes everything, so it means the clause alone.
 // Joiners are applied from left to right, so an "and (残金合計 <> 0)" appended
 // to a chain of names joined by "or" applies to the whole chain. An " and "
 // after an "or", or an "or" after any "and", is refused (its meaning would

@@ -47,6 +47,7 @@ TableDef BuildReceive() {
         OrderDef{sj("ふりがな"), {{sj("ふりがな"), false}}},
     };
     d.indexes = {{sj("売上日")}, {sj("氏名")}};
+    d.companions = {"RcivTotal.db"};
     return d;
 }
 
@@ -68,6 +69,7 @@ TableDef BuildTotals() {
                 F("残金合計", I),
                 F("書込モード", I)};
     d.orders = {OrderDef{"", {{sj("売上日"), false}}}};
+    d.companions = {"receive.DB"};
     return d;
 }
 

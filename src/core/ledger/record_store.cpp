@@ -6,9 +6,19 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <limits>
 #include <optional>
 #include <unordered_map>
+
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
+#include <cerrno>
 
 #include "core/ledger/cp932.h"
 #include "core/ledger/filter_expression.h"
@@ -45,8 +55,30 @@ std::string Col(int i) {
     return "c" + std::to_string(i + 1);
 }
 
-std::string DbMessage(sqlite3* db, int rc, const std::string& table_utf8) {
+bool FolderWritable(const fs::path& dir) {
+#ifdef _WIN32
+    return ::_waccess(dir.c_str(), 2) == 0;
+#else
+    return ::access(dir.c_str(), W_OK) == 0;
+#endif
+}
+
+// dir: the database directory, so that a folder that cannot be written is
+// named as such rather than the table file that could not get its journal.
+std::string DbMessage(sqlite3* db, int rc, const std::string& table_utf8, const fs::path& dir) {
     std::string t = "「" + table_utf8 + "」";
+    switch (rc & 0xff) {
+        case SQLITE_READONLY:
+        case SQLITE_CANTOPEN:
+        case SQLITE_PERM:
+            if ((db && sqlite3_extended_errcode(db) == SQLITE_READONLY_DIRECTORY) ||
+                (!dir.empty() && !FolderWritable(dir)))
+                return "データベースのフォルダ「" + dir.string() + "」が読み取り専用のため、" + t +
+                       "に書き込めません。";
+            break;
+        default:
+            break;
+    }
     switch (rc & 0xff) {
         case SQLITE_BUSY:
         case SQLITE_LOCKED:
@@ -243,9 +275,10 @@ struct Database::Impl {
         char* err = nullptr;
         int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err);
         if (err) sqlite3_free(err);
-        if (rc != SQLITE_OK) throw StoreError(DbMessage(db, rc, table_utf8));
+        if (rc != SQLITE_OK) throw StoreError(DbMessage(db, rc, table_utf8, dir));
     }
 
+    std::string CommitFailedAt(int rc);
     void RereadAll(int rolled_back_depth) noexcept;
     void AfterFailure() noexcept;
 };
@@ -310,7 +343,7 @@ struct Table::Impl {
 
     [[noreturn]] void Fail(int rc) {
         db.AfterFailure();
-        throw StoreError(DbMessage(db.db, rc, name_utf8));
+        throw StoreError(DbMessage(db.db, rc, name_utf8, db.dir));
     }
 
     [[noreturn]] void Error(const std::string& what) const {
@@ -965,6 +998,29 @@ struct Table::Impl {
     }
 };
 
+// The table whose file held up a COMMIT. SQLite locks the written files one
+// by one in the order they were attached, and a file that another program
+// is reading refuses its lock; the files locked before it and the one it
+// stopped at can no longer be read by anyone else, the later ones still can.
+// So the last written file that a reader of its own cannot read is the one.
+std::string Database::Impl::CommitFailedAt(int rc) {
+    std::string at = "データベース";
+    if ((rc & 0xff) != SQLITE_BUSY && (rc & 0xff) != SQLITE_LOCKED) return at;
+    for (auto& t : tables) {
+        const Table::Impl& i = *t->impl_;
+        if (sqlite3_txn_state(db, i.alias.c_str()) != SQLITE_TXN_WRITE) continue;
+        sqlite3* probe = nullptr;
+        bool readable = false;
+        if (sqlite3_open_v2((dir / i.schema->def.name).string().c_str(), &probe,
+                            SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK)
+            readable = sqlite3_exec(probe, "SELECT count(*) FROM sqlite_master", nullptr, nullptr,
+                                    nullptr) == SQLITE_OK;
+        sqlite3_close(probe);
+        if (!readable) at = i.name_utf8;
+    }
+    return at;
+}
+
 // Called after a statement failed: when SQLite ended an open transaction on
 // its own, every view is read again and later writes in the scope are refused.
 void Database::Impl::AfterFailure() noexcept {
@@ -1026,14 +1082,13 @@ void Table::SetFilter(std::string_view expression) {
         t.Error(e.what());
     }
     CompiledFilter compiled = t.Compile(tree, expression);
-    if (t.filtered) {
-        if (t.state != State::Browse) {
-            // Posting first may run handlers; they see the old filter.
-            if (t.state == State::Insert && !t.modified)
-                Cancel();
-            else
-                Post();
-        }
+    // Posted whether filtering is on or off, like every other change of the
+    // view; the handlers see the old filter.
+    if (t.state != State::Browse) {
+        if (t.state == State::Insert && !t.modified)
+            Cancel();
+        else
+            Post();
     }
     t.filter_text.assign(expression);
     t.filter_tree = std::move(tree);
@@ -1592,6 +1647,115 @@ std::shared_ptr<TableSchema> MakeSchema(const TableDef& def) {
 
 }  // namespace
 
+namespace {
+
+// Removes a file and its rollback journal (a leftover of a stopped creation).
+void RemoveWithJournal(const fs::path& file) {
+    std::error_code ec;
+    fs::remove(file, ec);
+    fs::remove(fs::path(file.string() + "-journal"), ec);
+}
+
+// Whether the table file holds at least one record. A file that cannot be
+// read counts as holding records, so that an empty companion is never taken
+// for a new table on a guess.
+bool HoldsRecords(const fs::path& file, int busy_ms) {
+    std::error_code ec;
+    if (!fs::exists(file, ec)) return false;
+    auto size = fs::file_size(file, ec);
+    if (ec) return true;
+    if (size == 0) return false;
+    sqlite3* c = nullptr;
+    // Read-write, so that a hot journal is played back before the records are counted.
+    int rc = sqlite3_open_v2(file.string().c_str(), &c, SQLITE_OPEN_READWRITE, nullptr);
+    bool holds = true;
+    if (rc == SQLITE_OK) {
+        sqlite3_busy_timeout(c, busy_ms);
+        sqlite3_stmt* s = nullptr;
+        rc = sqlite3_prepare_v2(c, "SELECT 1 FROM records LIMIT 1", -1, &s, nullptr);
+        if (rc == SQLITE_OK) {
+            rc = sqlite3_step(s);
+            holds = rc != SQLITE_DONE;
+        } else if (rc == SQLITE_ERROR) {
+            holds = false;  // a database without records: not a table of ours
+        }
+        sqlite3_finalize(s);
+    }
+    sqlite3_close(c);
+    return holds;
+}
+
+// Whether a rollback journal names the super-journal: SQLite writes the
+// super-journal's path at the end of each journal of a commit that spans
+// several files, and plays the journal back only while that file exists.
+bool JournalNames(const fs::path& journal, const std::string& super_name) {
+    std::ifstream in(journal, std::ios::binary);
+    if (!in) return true;  // unreadable: keep the super-journal
+    in.seekg(0, std::ios::end);
+    std::streamoff size = in.tellg();
+    std::streamoff from = std::max<std::streamoff>(0, size - 8192);
+    in.seekg(from);
+    std::string tail(static_cast<size_t>(size - from), '\0');
+    in.read(tail.data(), static_cast<std::streamsize>(tail.size()));
+    return !in || tail.find(super_name) != std::string::npos;
+}
+
+// Removes the super-journals of the connection's main file that a failed
+// commit left behind. SQLite deletes a super-journal itself once it has
+// played back the journals that name it; one that no journal names any more
+// keeps nothing. Called once an opened table has been read (a hot journal of
+// its own has then been played back); a journal of a table not opened yet
+// still names its super-journal, which then stays.
+void RemoveLeftoverSuperJournals(const fs::path& dir) {
+    const std::string prefix = std::string(kSchemaMark) + "-mj";
+    std::error_code ec;
+    std::vector<fs::path> supers, journals;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        std::string name = it->path().filename().string();
+        if (name.rfind(prefix, 0) == 0)
+            supers.push_back(it->path());
+        else if (name.size() > 8 && name.compare(name.size() - 8, 8, "-journal") == 0)
+            journals.push_back(it->path());
+    }
+    if (ec) return;
+    for (const auto& super : supers) {
+        std::string name = super.filename().string();
+        bool named = std::any_of(journals.begin(), journals.end(),
+                                 [&](const fs::path& j) { return JournalNames(j, name); });
+        if (!named) fs::remove(super, ec);
+    }
+}
+
+// Gives a newly made table file its own name, durably: the file's contents
+// reach the disk before the name does.
+void PutInPlace(const fs::path& temp, const fs::path& file, const std::string& name_utf8) {
+    auto fail = [&](const std::string& why) {
+        RemoveWithJournal(temp);
+        throw StoreError("「" + name_utf8 + "」を作れません（" + why + "）。");
+    };
+#ifdef _WIN32
+    std::error_code ec;
+    fs::rename(temp, file, ec);
+    if (ec) fail(ec.message());
+#else
+    int fd = ::open(temp.c_str(), O_RDONLY);
+    if (fd < 0 || ::fsync(fd) != 0) {
+        int err = errno;
+        if (fd >= 0) ::close(fd);
+        fail(std::strerror(err));
+    }
+    ::close(fd);
+    if (::rename(temp.c_str(), file.c_str()) != 0) fail(std::strerror(errno));
+    int dir = ::open(file.parent_path().c_str(), O_RDONLY | O_DIRECTORY);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+#endif
+}
+
+}  // namespace
+
 Table& Database::Open(const TableDef& def) {
     if (Table* t = Find(def.name)) return *t;
     Impl& d = *impl_;
@@ -1608,8 +1772,8 @@ Table& Database::Open(const TableDef& def) {
             if (t->impl_->alias == alias) used = true;
         if (!used) break;
     }
-    std::string path = (d.dir / def.name).string();
-    {
+    auto attach = [&](const fs::path& file) {
+        std::string path = file.string();
         sqlite3_stmt* s = nullptr;
         int rc =
             sqlite3_prepare_v2(d.db, ("ATTACH DATABASE ? AS " + alias).c_str(), -1, &s, nullptr);
@@ -1619,12 +1783,13 @@ Table& Database::Open(const TableDef& def) {
             if (rc == SQLITE_DONE) rc = SQLITE_OK;
         }
         sqlite3_finalize(s);
-        if (rc != SQLITE_OK) throw StoreError(DbMessage(d.db, rc, name_utf8));
-    }
-    auto detach = [&] {
-        sqlite3_exec(d.db, ("DETACH DATABASE " + alias).c_str(), nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) throw StoreError(DbMessage(d.db, rc, name_utf8, d.dir));
     };
-    try {
+    auto detach = [&] {
+        return sqlite3_exec(d.db, ("DETACH DATABASE " + alias).c_str(), nullptr, nullptr, nullptr);
+    };
+    // Checks the attached file's fields and gives it what it lacks.
+    auto prepare = [&] {
         // Reading the schema finds a file that is not a table of ours.
         d.Exec("SELECT count(*) FROM " + alias + ".sqlite_master", name_utf8);
         {
@@ -1648,7 +1813,7 @@ Table& Database::Open(const TableDef& def) {
                 ("SELECT 1 FROM " + alias + ".sqlite_master WHERE type='table' AND name='fields'")
                     .c_str(),
                 -1, &s, nullptr);
-            if (rc != SQLITE_OK) throw StoreError(DbMessage(d.db, rc, name_utf8));
+            if (rc != SQLITE_OK) throw StoreError(DbMessage(d.db, rc, name_utf8, d.dir));
             has_fields = sqlite3_step(s) == SQLITE_ROW;
             sqlite3_finalize(s);
         }
@@ -1657,7 +1822,7 @@ Table& Database::Open(const TableDef& def) {
             int rc = sqlite3_prepare_v2(
                 d.db, ("SELECT name, type FROM " + alias + ".fields ORDER BY pos").c_str(), -1, &s,
                 nullptr);
-            if (rc != SQLITE_OK) throw StoreError(DbMessage(d.db, rc, name_utf8));
+            if (rc != SQLITE_OK) throw StoreError(DbMessage(d.db, rc, name_utf8, d.dir));
             while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
                 const void* p = sqlite3_column_blob(s, 0);
                 int n = sqlite3_column_bytes(s, 0);
@@ -1666,7 +1831,7 @@ Table& Database::Open(const TableDef& def) {
                     reinterpret_cast<const char*>(sqlite3_column_text(s, 1)));
             }
             sqlite3_finalize(s);
-            if (rc != SQLITE_DONE) throw StoreError(DbMessage(d.db, rc, name_utf8));
+            if (rc != SQLITE_DONE) throw StoreError(DbMessage(d.db, rc, name_utf8, d.dir));
         }
         for (size_t i = 0; i < existing.size() && i < def.fields.size(); ++i) {
             if (existing[i].first != def.fields[i].name ||
@@ -1760,7 +1925,7 @@ Table& Database::Open(const TableDef& def) {
                         if (rc == SQLITE_DONE) rc = SQLITE_OK;
                     }
                     sqlite3_finalize(s);
-                    if (rc != SQLITE_OK) throw StoreError(DbMessage(d.db, rc, name_utf8));
+                    if (rc != SQLITE_OK) throw StoreError(DbMessage(d.db, rc, name_utf8, d.dir));
                 }
                 for (const auto& w : wanted_indexes)
                     d.Exec(w.substr(w.find('\n') + 1), name_utf8);
@@ -1770,10 +1935,50 @@ Table& Database::Open(const TableDef& def) {
                 throw;
             }
         }
+    };
+
+    const fs::path file = d.dir / def.name;
+    std::error_code ec;
+    const bool exists = fs::exists(file, ec);
+    const bool empty = exists && fs::is_regular_file(file, ec) && fs::file_size(file, ec) == 0;
+    if (empty) {
+        for (const auto& other : def.companions)
+            if (HoldsRecords(d.dir / other, d.busy_ms))
+                throw StoreError("「" + name_utf8 + "」が空（0バイト）になっています。「" +
+                                 U(other) +
+                                 "」にはデータがあるため、この表のファイルが失われたものと考え"
+                                 "られます。バックアップから戻してください。");
+    }
+    if (!exists || empty) {
+        // A new file gets its schema under a temporary name and takes its own
+        // name only then: a stop half way never leaves an empty table file.
+        const fs::path temp = d.dir / ("." + def.name + ".new");
+        RemoveWithJournal(temp);
+        attach(temp);
+        try {
+            prepare();
+        } catch (...) {
+            detach();
+            RemoveWithJournal(temp);
+            throw;
+        }
+        if (detach() != SQLITE_OK) {
+            std::string why = DbMessage(d.db, sqlite3_errcode(d.db), name_utf8, d.dir);
+            RemoveWithJournal(temp);
+            throw StoreError(why);
+        }
+        // A journal beside the empty file would be played back into the new one.
+        if (empty) fs::remove(fs::path(file.string() + "-journal"), ec);
+        PutInPlace(temp, file, name_utf8);
+    }
+    attach(file);
+    try {
+        prepare();
     } catch (...) {
         detach();
         throw;
     }
+    RemoveLeftoverSuperJournals(d.dir);
 
     auto impl = std::make_unique<Table::Impl>(d, *this);
     impl->schema = schema;
@@ -1841,7 +2046,7 @@ void Transaction::Commit() {
         throw StoreError("先のエラーで処理が中断されたため、書き込みは取り消されました。");
     if (depth_ == 1) {
         int rc = sqlite3_exec(d.db, "COMMIT", nullptr, nullptr, nullptr);
-        if (rc != SQLITE_OK) throw StoreError(DbMessage(d.db, rc, "データベース"));
+        if (rc != SQLITE_OK) throw StoreError(DbMessage(d.db, rc, d.CommitFailedAt(rc), d.dir));
     } else {
         d.Exec("RELEASE s" + std::to_string(depth_), "データベース");
     }

@@ -191,6 +191,9 @@ class Database {
     // Opens (creating when missing) the table's file; the cursor is on the
     // first record. Opening an open table gives the same Table. A file whose
     // fields differ from def is refused; one with fewer fields gains the rest.
+    // A new file is made under a temporary name and renamed once its schema
+    // is written. A file of 0 bytes is taken for a new one, unless one of
+    // def.companions holds records: then it is refused as lost.
     // Not inside a Transaction.
     Table& Open(const TableDef& def);
     // The Table is gone afterwards. Not from inside one of its own handlers.

@@ -41,6 +41,10 @@ struct TableDef {
     std::vector<OrderDef> orders;
     // Extra indexes (field lists) that serve the filters the program builds.
     std::vector<std::vector<std::string>> indexes;
+    // File names of the tables whose records go with this one's (the ledger
+    // and its monthly totals). A file of 0 bytes while one of them holds
+    // records is a lost table, not a new one.
+    std::vector<std::string> companions;
 };
 
 }  // namespace ravelto::store

@@ -27,21 +27,13 @@ cd "$work/start"
 unset QT_QPA_PLATFORM
 
 # The view row (0-based, order 売上日 newest first) of the first record of the
-# open month with 書込モード 1 in the demo ledger; the columns are found by
-# their CP932 field names.
+# open month with 書込モード 1 in the demo ledger.
 quoted_row() {
-  local db="$CARDATA/receive.DB" mode key
-  column() {
-    local hex
-    hex="$(printf '%s' "$1" | iconv -f UTF-8 -t CP932 | od -An -tx1 | tr -d ' \n' | tr a-f A-F)"
-    sqlite3 "$db" "select 'c' || pos from fields where hex(name) = '$hex'"
-  }
-  mode="$(column 書込モード)"
-  key="$(column 項番)"
-  sqlite3 "$db" "with month as (select id, $key k, $mode m from records
-                   where $key / 100 = (select max($key) / 100 from records)),
-                 ranked as (select m, row_number() over (order by k desc, id) - 1 r from month)
-                 select min(r) from ranked where m = 1"
+  sqlite3 "$CARDATA/receive.DB" \
+    "with month as (select id, 項番 k, 書込モード m from receive
+                    where 項番 / 100 = (select max(項番) / 100 from receive)),
+          ranked as (select m, row_number() over (order by k desc, id) - 1 r from month)
+     select min(r) from ranked where m = 1"
 }
 
 window_id() { xdotool search --sync --onlyvisible --name "$1" | head -1; }

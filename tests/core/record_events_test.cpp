@@ -613,7 +613,7 @@ class TotalsRefused {
         EXPECT_EQ(sqlite3_open((dir / "RcivTotal.db").string().c_str(), &db_), SQLITE_OK);
         for (const char* when : {"UPDATE", "INSERT"}) {
             const std::string sql = std::string("CREATE TRIGGER refuse_") + when + " BEFORE " +
-                                    when + " ON records BEGIN SELECT RAISE(" + raise +
+                                    when + " ON RcivTotal BEGIN SELECT RAISE(" + raise +
                                     ", 'disk error'); END";
             EXPECT_EQ(sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
         }

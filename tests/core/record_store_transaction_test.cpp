@@ -260,9 +260,9 @@ TEST_F(TransactionTest, CommitHeldUpByAReaderNamesTheTableBeingRead) {
         SCOPED_TRACE(read);
         sqlite3* reader = nullptr;
         ASSERT_EQ(sqlite3_open((Dir() / read).c_str(), &reader), SQLITE_OK);
-        ASSERT_EQ(
-            sqlite3_exec(reader, "BEGIN; SELECT count(*) FROM records", nullptr, nullptr, nullptr),
-            SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(reader, "BEGIN; SELECT count(*) FROM sqlite_master", nullptr,
+                               nullptr, nullptr),
+                  SQLITE_OK);
         try {
             Transaction tx(Db());
             Add(Ledger(), {{"氏名", "d"}});

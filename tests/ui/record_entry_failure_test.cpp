@@ -54,7 +54,7 @@ class RecordEntryFailureTest : public testing::LedgerWindowTest {
         sqlite3* other = nullptr;
         ASSERT_EQ(sqlite3_open((Workspace::DataDir() / "RcivTotal.db").string().c_str(), &other),
                   SQLITE_OK);
-        const char* sql = on ? "CREATE TRIGGER refuse BEFORE UPDATE ON records "
+        const char* sql = on ? "CREATE TRIGGER refuse BEFORE UPDATE ON RcivTotal "
                                "BEGIN SELECT RAISE(ABORT, 'disk error'); END"
                              : "DROP TRIGGER refuse";
         EXPECT_EQ(sqlite3_exec(other, sql, nullptr, nullptr, nullptr), SQLITE_OK);

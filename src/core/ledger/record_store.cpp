@@ -25,8 +25,13 @@
 
 // Storage. Each table is one SQLite file attached to the Database's connection
 // under an ASCII alias (t1, t2, …). The file holds
-//   records(id INTEGER PRIMARY KEY, c1, c2, … cN)   text columns BLOB, others INTEGER
-//   fields(pos, name, type)                         the field names, for checks
+//   <table>(id INTEGER PRIMARY KEY, 売上日, 氏名, …)  named after the file and its
+//                                                    fields (UTF-8 identifiers), so
+//                                                    any SQLite tool reads it;
+//                                                    text columns BLOB, others INTEGER
+//   fields(pos, name, type)                          the field names (CP932), for checks
+// Files of the earlier layout (records(id, c1, c2, …)) are renamed in place on
+// their first open; the indexes keep their names (ix_c5…), which count fields.
 // Text is stored as BLOBs of CP932 bytes, so SQLite compares it with memcmp:
 // unsigned, a prefix below the longer text. A field that holds nothing is
 // NULL (never an empty BLOB). Comparisons treat NULL as "" / 0: a condition
@@ -41,6 +46,8 @@ namespace fs = std::filesystem;
 
 struct TableSchema {
     TableDef def;
+    std::string table;                 // quoted SQL name of the records' table
+    std::vector<std::string> columns;  // quoted SQL names of the fields, in order
     std::unordered_map<std::string, int> index;
     std::vector<OrderDef> orders;  // orders[0] is the primary order
 };
@@ -51,8 +58,18 @@ std::string U(std::string_view cp932) {
     return Cp932ToUtf8Lenient(cp932);
 }
 
-std::string Col(int i) {
+// The column name of the earlier layout; index names still count fields this way.
+std::string NumberedCol(int i) {
     return "c" + std::to_string(i + 1);
+}
+
+std::string QuoteIdent(std::string_view utf8) {
+    std::string out = "\"";
+    for (char c : utf8) {
+        out += c;
+        if (c == '"') out += '"';
+    }
+    return out + "\"";
 }
 
 bool FolderWritable(const fs::path& dir) {
@@ -296,7 +313,7 @@ struct Table::Impl {
     Database& owner;
     std::shared_ptr<const TableSchema> schema;
     std::string alias;      // t1, t2, …
-    std::string qualified;  // t1.records
+    std::string qualified;  // t1."receive"
     std::string name_utf8;
     TableEvents events;
 
@@ -402,6 +419,7 @@ struct Table::Impl {
         return it->second;
     }
     FieldType TypeOf(int i) const { return schema->def.fields[i].type; }
+    const std::string& Col(int i) const { return schema->columns[i]; }
     int FieldCount() const { return static_cast<int>(schema->def.fields.size()); }
 
     // ---- filters -------------------------------------------------------
@@ -413,7 +431,7 @@ struct Table::Impl {
         bool no_index = false;     // "+c": the planner may not use an index for these terms
         bool null_in_sql = false;  // set by Leaf: its SQL itself may pass a NULL
 
-        std::string C(int col) const { return no_index ? "+" + Col(col) : Col(col); }
+        std::string C(int col) const { return no_index ? "+" + t.Col(col) : t.Col(col); }
 
         [[noreturn]] void Bad(const std::string& what) const {
             t.Error(what + "（フィルタ式「" + U(source) + "」）");
@@ -1621,7 +1639,9 @@ std::shared_ptr<TableSchema> MakeSchema(const TableDef& def) {
     auto s = std::make_shared<TableSchema>();
     s->def = def;
     std::string name_utf8 = U(def.name);
+    s->table = QuoteIdent(fs::path(name_utf8).stem().string());
     for (size_t i = 0; i < def.fields.size(); ++i) {
+        s->columns.push_back(QuoteIdent(U(def.fields[i].name)));
         if (!s->index.emplace(def.fields[i].name, static_cast<int>(i)).second)
             throw StoreError("表「" + name_utf8 + "」の項目「" + U(def.fields[i].name) +
                              "」が重複しています。");
@@ -1671,15 +1691,22 @@ bool HoldsRecords(const fs::path& file, int busy_ms) {
     bool holds = true;
     if (rc == SQLITE_OK) {
         sqlite3_busy_timeout(c, busy_ms);
-        sqlite3_stmt* s = nullptr;
-        rc = sqlite3_prepare_v2(c, "SELECT 1 FROM records LIMIT 1", -1, &s, nullptr);
-        if (rc == SQLITE_OK) {
-            rc = sqlite3_step(s);
-            holds = rc != SQLITE_DONE;
-        } else if (rc == SQLITE_ERROR) {
-            holds = false;  // a database without records: not a table of ours
+        // The records' table is named after the file, or "records" in a file
+        // not yet renamed.
+        for (const std::string& table :
+             {QuoteIdent(file.stem().string()), std::string("records")}) {
+            sqlite3_stmt* s = nullptr;
+            rc = sqlite3_prepare_v2(c, ("SELECT 1 FROM " + table + " LIMIT 1").c_str(), -1, &s,
+                                    nullptr);
+            if (rc == SQLITE_OK) {
+                rc = sqlite3_step(s);
+                holds = rc != SQLITE_DONE;
+            } else if (rc == SQLITE_ERROR) {
+                holds = false;  // a database without records: not a table of ours
+            }
+            sqlite3_finalize(s);
+            if (rc != SQLITE_ERROR) break;
         }
-        sqlite3_finalize(s);
     }
     sqlite3_close(c);
     return holds;
@@ -1805,18 +1832,22 @@ Table& Database::Open(const TableDef& def) {
         }
         // Existing fields must match by position; missing ones are added.
         std::vector<std::pair<std::string, std::string>> existing;
-        bool has_fields = false;
-        {
+        auto has_table = [&](const std::string& table) {
             sqlite3_stmt* s = nullptr;
             int rc = sqlite3_prepare_v2(
                 d.db,
-                ("SELECT 1 FROM " + alias + ".sqlite_master WHERE type='table' AND name='fields'")
-                    .c_str(),
+                ("SELECT 1 FROM " + alias + ".sqlite_master WHERE type='table' AND name=?").c_str(),
                 -1, &s, nullptr);
             if (rc != SQLITE_OK) throw StoreError(DbMessage(d.db, rc, name_utf8, d.dir));
-            has_fields = sqlite3_step(s) == SQLITE_ROW;
+            sqlite3_bind_text(s, 1, table.c_str(), -1, SQLITE_TRANSIENT);
+            bool found = sqlite3_step(s) == SQLITE_ROW;
             sqlite3_finalize(s);
-        }
+            return found;
+        };
+        bool has_fields = has_table("fields");
+        // A file of ours from before the columns were named after the fields.
+        bool numbered =
+            has_fields && has_table("records") && !has_table(fs::path(name_utf8).stem().string());
         if (has_fields) {
             sqlite3_stmt* s = nullptr;
             int rc = sqlite3_prepare_v2(
@@ -1840,7 +1871,7 @@ Table& Database::Open(const TableDef& def) {
                                  U(existing[i].first) + "）が、この版の表の形（" +
                                  U(def.fields[i].name) + "）と合いません。");
         }
-        bool need_write = !has_fields || existing.size() < def.fields.size();
+        bool need_write = !has_fields || numbered || existing.size() < def.fields.size();
         std::vector<std::string> wanted_indexes;
         {
             auto index_sql = [&](const std::vector<std::pair<std::string, bool>>& cols) {
@@ -1849,12 +1880,13 @@ Table& Database::Open(const TableDef& def) {
                 for (size_t i = 0; i < cols.size(); ++i) {
                     int c = schema->index.at(cols[i].first);
                     bool text = def.fields[c].type == FieldType::Text;
-                    name += "_" + Col(c) + (text ? "" : "z") + (cols[i].second ? "d" : "");
-                    list += (i ? ", " : "") + (text ? Col(c) : "IFNULL(" + Col(c) + ",0)") +
+                    const std::string& col = schema->columns[c];
+                    name += "_" + NumberedCol(c) + (text ? "" : "z") + (cols[i].second ? "d" : "");
+                    list += (i ? ", " : "") + (text ? col : "IFNULL(" + col + ",0)") +
                             (cols[i].second ? " DESC" : "");
                 }
                 wanted_indexes.push_back(name + "\n" + "CREATE INDEX IF NOT EXISTS " + alias + "." +
-                                         name + " ON records (" + list + ")");
+                                         name + " ON " + schema->table + " (" + list + ")");
             };
             for (const auto& o : schema->orders) {
                 if (o.keys.empty()) continue;
@@ -1892,20 +1924,30 @@ Table& Database::Open(const TableDef& def) {
             try {
                 std::string cols;
                 for (size_t i = 0; i < def.fields.size() && !has_fields; ++i)
-                    cols += ", " + Col(static_cast<int>(i)) +
+                    cols += ", " + schema->columns[i] +
                             (def.fields[i].type == FieldType::Text ? " BLOB" : " INTEGER");
+                if (numbered) {
+                    // Renaming keeps every row, index and trigger; the indexes
+                    // follow the renamed columns.
+                    d.Exec("ALTER TABLE " + alias + ".records RENAME TO " + schema->table,
+                           name_utf8);
+                    for (size_t i = 0; i < existing.size(); ++i)
+                        d.Exec("ALTER TABLE " + alias + "." + schema->table + " RENAME COLUMN " +
+                                   NumberedCol(static_cast<int>(i)) + " TO " + schema->columns[i],
+                               name_utf8);
+                }
                 if (!has_fields) {
-                    d.Exec(
-                        "CREATE TABLE " + alias + ".records (id INTEGER PRIMARY KEY" + cols + ")",
-                        name_utf8);
+                    d.Exec("CREATE TABLE " + alias + "." + schema->table +
+                               " (id INTEGER PRIMARY KEY" + cols + ")",
+                           name_utf8);
                     d.Exec("CREATE TABLE " + alias +
                                ".fields (pos INTEGER PRIMARY KEY, name BLOB NOT NULL, type TEXT "
                                "NOT NULL)",
                            name_utf8);
                 } else {
                     for (size_t i = existing.size(); i < def.fields.size(); ++i)
-                        d.Exec("ALTER TABLE " + alias + ".records ADD COLUMN " +
-                                   Col(static_cast<int>(i)) +
+                        d.Exec("ALTER TABLE " + alias + "." + schema->table + " ADD COLUMN " +
+                                   schema->columns[i] +
                                    (def.fields[i].type == FieldType::Text ? " BLOB" : " INTEGER"),
                                name_utf8);
                 }
@@ -1983,7 +2025,7 @@ Table& Database::Open(const TableDef& def) {
     auto impl = std::make_unique<Table::Impl>(d, *this);
     impl->schema = schema;
     impl->alias = alias;
-    impl->qualified = alias + ".records";
+    impl->qualified = alias + "." + schema->table;
     impl->name_utf8 = name_utf8;
     impl->order = 0;
     {
@@ -1996,7 +2038,7 @@ Table& Database::Open(const TableDef& def) {
         i.sql_insert += ")";
         i.sql_update = "UPDATE " + i.qualified + " SET ";
         for (int f = 0; f < i.FieldCount(); ++f)
-            i.sql_update += (f ? ", " : "") + Col(f) + " = ?";
+            i.sql_update += (f ? ", " : "") + i.Col(f) + " = ?";
         i.sql_update += " WHERE id = ?";
     }
     d.tables.push_back(std::unique_ptr<Table>(new Table(std::move(impl))));

@@ -66,6 +66,14 @@ class KindComboBox : public QComboBox {
     bool ReadOnly() const { return lineEdit() == nullptr || lineEdit()->isReadOnly(); }
 };
 
+// The list stands on the kind shown (none for a kind it does not offer), so
+// the keys step on from the record's kind.
+void ShowKind(QComboBox* combo, const QString& text) {
+    const int index = combo->findText(text, Qt::MatchFixedString | Qt::MatchCaseSensitive);
+    if (combo->currentIndex() != index) combo->setCurrentIndex(index);
+    if (combo->currentText() != text) combo->setEditText(text);
+}
+
 void SetBackground(QWidget* w, const QColor& color) {
     if (!color.isValid()) return;
     QPalette p = w->palette();
@@ -133,9 +141,12 @@ RecordPanel::RecordPanel(QWidget* parent) : QFrame(parent) {
         QLineEdit* edit = qobject_cast<QLineEdit*>(w);
         if (auto* combo = qobject_cast<QComboBox*>(w)) {
             edit = combo->lineEdit();
-            connect(combo, &QComboBox::activated, this, [this, i](int) {
+            connect(combo, &QComboBox::activated, this, [this, i, combo](int) {
                 Bound& b = controls_[i];
                 if (!IsEditable(b.name)) return;
+                // Opening the list selects the kind shown (Qt reports that as
+                // a choice): the kind the record holds already is no entry.
+                if (!b.typed && combo->currentText() == ToQ(b.shown)) return;
                 Typed(b);
                 if (FieldCommit && b.typed) FieldCommit(b.field_index);
             });
@@ -189,7 +200,7 @@ void RecordPanel::SetPaymentKinds(const QStringList& kinds) {
             const QString text = combo->currentText();
             combo->clear();
             combo->addItems(kinds);
-            combo->setEditText(text);
+            ShowKind(combo, text);
         }
     }
 }
@@ -251,7 +262,7 @@ void RecordPanel::SetControlText(Bound& b, const std::string& value) {
         if (edit->text() != text) edit->setText(text);
         if (!edit->hasFocus()) edit->setCursorPosition(0);
     } else if (auto* combo = qobject_cast<QComboBox*>(b.widget)) {
-        if (combo->currentText() != text) combo->setEditText(text);
+        ShowKind(combo, text);
     } else if (auto* check = qobject_cast<QCheckBox*>(b.widget)) {
         check->setChecked(text == QLatin1String("True"));
     }
@@ -459,6 +470,9 @@ void RecordGrid::SetFurigana(bool shown) {
 }
 
 void RecordGrid::SetPaymentKinds(const QStringList& kinds) {
+    // Every rendering passes the list: refilled only when it changed, since
+    // refilling an open list makes it pick an entry.
+    if (kinds == kinds_) return;
     kinds_ = kinds;
     for (RecordPanel* p : panels_)
         p->SetPaymentKinds(kinds);

@@ -9,6 +9,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <fstream>
 #include <functional>
@@ -260,7 +261,7 @@ TEST(ListEditFormUi, EditedLinesButtonPlacesAndCancel) {
         auto* list = qobject_cast<TListEditForm*>(modal);
         ASSERT_NE(list, nullptr);
         EXPECT_EQ(list->Panel1->text(), QStringLiteral("”入金種別”の修正"));
-        EXPECT_EQ(list->Memo1->toPlainText(), QStringLiteral("口座振込み\n持参\n"));
+        EXPECT_EQ(list->Memo1->toPlainText(), QStringLiteral("口座振込み\n持参"));
         list->resize(300, 300);
         QApplication::processEvents();
         EXPECT_EQ(list->Panel2->width(), 300);
@@ -275,8 +276,7 @@ TEST(ListEditFormUi, EditedLinesButtonPlacesAndCancel) {
     });
     auto result = EditPaymentKinds(questions, ".", kinds);
     ASSERT_TRUE(result);
-    EXPECT_EQ(*result,
-              (std::vector<std::string>{sj("口座振込み"), sj("持参"), "", sj("クレジット")}));
+    EXPECT_EQ(*result, (std::vector<std::string>{sj("口座振込み"), sj("持参"), sj("クレジット")}));
     PaymentKindsIni ini;
     ini.Read(".");
     EXPECT_EQ(ini.Kinds, *result);
@@ -306,6 +306,25 @@ TEST(VersionDlgUi, TitleAndVersion) {
     });
     questions.ShowVersion();
     EXPECT_TRUE(shown);
+}
+
+// Shown at the first start, the dialog takes what is typed at once into 自住所.
+TEST(CompanyInfoUi, TypingAtOnceFillsTheOwnAddress) {
+    QtQuestions questions;
+    CompanyInfo current;
+    for (int shown = 0; shown < 2; ++shown) {
+        WhenModal([](QWidget* modal) {
+            auto* form = qobject_cast<TUserSetForm*>(modal);
+            ASSERT_NE(form, nullptr);
+            ASSERT_EQ(form->focusWidget(), form->Edit1);
+            QTest::keyClicks(form->focusWidget(), QStringLiteral("Tokyo"));
+            form->Edit4->setFocus();  // left elsewhere for the next time
+            form->OKBtn->click();
+        });
+        EXPECT_TRUE(EditCompanyInfo(questions, ".", current));
+        EXPECT_EQ(current.Lines[0], "Tokyo");
+        current.Lines[0].clear();
+    }
 }
 
 TEST(CompanyInfoUi, CancelKeepsWhatWasTypedForPrintingButWritesNothing) {

@@ -21,6 +21,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <QWheelEvent>
+#include <any>
 #include <fstream>
 #include <utility>
 
@@ -193,6 +194,9 @@ TEST_F(RecordEntryTest, TextWithACharacterTheLedgerCannotHoldIsRefusedAndKeptToM
     Compose(memo, "髙橋😀");
     ASSERT_EQ(Messages().size(), 1u);
     EXPECT_NE(Messages()[0].find("U+1F600"), std::string::npos) << Messages()[0];
+    // The box names the character as typed, not as "?".
+    const auto& request = std::any_cast<const MessageRequest&>(questions_.AskedList()[0].request);
+    EXPECT_NE(request.utf8_text.find("「😀」(U+1F600)"), std::string::npos) << request.utf8_text;
     EXPECT_EQ(memo->text(), U("髙橋😀"));
     EXPECT_EQ(ledger_.Text(sj("氏名")), name);
 

@@ -343,6 +343,26 @@ TEST(CompanyInfoUi, CancelKeepsWhatWasTypedForPrintingButWritesNothing) {
     EXPECT_FALSE(CompanyInfo::FileExists("."));
 }
 
+// An error naming a character Shift-JIS lacks shows the character itself.
+TEST(QtQuestionsUi, AnErrorShowsTheCharacterItNames) {
+    QtQuestions questions;
+    QString text;
+    WhenModal([&](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        ASSERT_NE(box, nullptr);
+        text = box->text();
+        box->accept();
+    });
+    try {
+        FromQ(QStringLiteral("鈴木🚗"));
+        ADD_FAILURE() << "taken";
+    } catch (const TextError& error) {
+        ShowError(questions, error);
+    }
+    EXPECT_TRUE(text.contains(QStringLiteral("「🚗」"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QLatin1Char('?'))) << text.toStdString();
+}
+
 TEST(QtQuestionsUi, MessageBoxButtonsAreJapaneseAndAnswersMap) {
     QtQuestions questions;
     const struct {

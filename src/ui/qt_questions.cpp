@@ -119,7 +119,13 @@ Answer QtQuestions::Message(const MessageRequest& request) {
             break;
     }
     box.setWindowTitle(request.caption.empty() ? KindCaption(request.kind) : ToQ(request.caption));
-    box.setText(MessageText(request.text));
+    if (request.utf8_text.empty()) {
+        box.setText(MessageText(request.text));
+    } else {
+        QString text = QString::fromStdString(request.utf8_text);
+        text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        box.setText(text);
+    }
     switch (request.buttons) {
         case MessageButtons::Ok:
             box.setStandardButtons(QMessageBox::Ok);

@@ -103,7 +103,10 @@ TEST(PaymentKinds, MemoLinesAndButtonPlaces) {
     EXPECT_EQ(MemoLines("a\r\nb\r\n"), (std::vector<std::string>{"a", "b"}));
     EXPECT_EQ(MemoLines("a\n\nb\n\n"), (std::vector<std::string>{"a", "", "b", ""}));
     EXPECT_EQ(MemoLines(""), std::vector<std::string>{});
-    EXPECT_EQ(MemoLines(MemoText({"x", "", "y"})), (std::vector<std::string>{"x", "", "y"}));
+    EXPECT_EQ(MemoText({"x", "y"}), "x\ny");  // a kind added at the end needs one line end
+    for (const std::vector<std::string>& lines :
+         std::vector<std::vector<std::string>>{{"x", "", "y"}, {"x", ""}, {""}, {}})
+        EXPECT_EQ(MemoLines(MemoText(lines)), lines);
     EXPECT_EQ(ListEditButtonLefts(300), std::make_pair(63, 163));
     EXPECT_EQ(ListEditButtonLefts(301), std::make_pair(63, 163));
     EXPECT_EQ(ListEditButtonLefts(302), std::make_pair(63, 163));

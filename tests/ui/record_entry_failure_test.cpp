@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QTabBar>
 #include <QTest>
 #include <QToolButton>
 #include <fstream>
@@ -61,6 +62,24 @@ class RecordEntryFailureTest : public testing::LedgerWindowTest {
         sqlite3_close(other);
     }
 
+    // Another program (a second copy, an SQLite tool) holds the ledger file:
+    // nothing of it can be read or written until it lets go.
+    void LockLedgerFile() {
+        ASSERT_EQ(sqlite3_open((Workspace::DataDir() / "receive.DB").string().c_str(), &locker_),
+                  SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(locker_, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    }
+    void UnlockLedgerFile() {
+        EXPECT_EQ(sqlite3_exec(locker_, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(locker_);
+        locker_ = nullptr;
+    }
+    void TearDown() override {
+        if (locker_ != nullptr) UnlockLedgerFile();
+        LedgerWindowTest::TearDown();
+    }
+    sqlite3* locker_ = nullptr;
+
     std::vector<std::string> Stored(const store::TableDef& def, const char* field) {
         store::Database other(Workspace::DataDir());
         store::Table& t = other.Open(def);
@@ -101,6 +120,52 @@ TEST_F(RecordEntryFailureTest, AFailedPostShowsTheErrorAndKeepsWhatWasTyped) {
     EXPECT_EQ(Stored(ledger::TotalsTable(), "入金額"), (std::vector<std::string>{"", "300"}));
     EXPECT_EQ(Stored(ledger::TotalsTable(), "残金合計"), (std::vector<std::string>{"", "700"}));
     EXPECT_EQ(Window().TotalMemo("残金合計")->text(), "700");
+}
+
+// While another program holds the ledger file, a tab change and a post fail
+// with one message each; the window stays, showing the record with what was
+// typed, and once the file is free the same steps store it.
+TEST_F(RecordEntryFailureTest, ALockedLedgerFileFailsTheCommandAndKeepsTheWindow) {
+    Window();
+    QTabBar* tabs = Window().TabControl1();
+    ASSERT_EQ(tabs->currentIndex(), 1);
+    QLineEdit* payment = Memo("DBMemo18");
+    payment->setFocus(Qt::MouseFocusReason);
+    QTest::keyClicks(payment, "300");
+    QTest::keyClick(payment, Qt::Key_Return);
+    ASSERT_EQ(Memo("DBMemo24")->text(), "700");
+    QTest::keyClicks(Memo("DBMemo20"), "50");  // typed, not yet committed
+
+    LockLedgerFile();
+    questions_.Then(Answer::Ok);
+    tabs->setCurrentIndex(2);
+    QApplication::processEvents();
+    Window().repaint();
+    QApplication::processEvents();
+    ASSERT_EQ(questions_.AskedList().size(), 1u);
+    EXPECT_NE(questions_.AskedList()[0].text.find(sj("使用中")), std::string::npos);
+    EXPECT_EQ(tabs->currentIndex(), 1);
+    EXPECT_EQ(Memo("DBMemo18")->text(), "300");
+    EXPECT_EQ(Memo("DBMemo20")->text(), "50");
+
+    questions_.Then(Answer::Ok);
+    PostButton()->click();
+    QApplication::processEvents();
+    Window().repaint();
+    QApplication::processEvents();
+    ASSERT_EQ(questions_.AskedList().size(), 2u);
+    EXPECT_EQ(Memo("DBMemo18")->text(), "300");
+    EXPECT_EQ(Memo("DBMemo20")->text(), "50");
+
+    UnlockLedgerFile();
+    PostButton()->click();
+    EXPECT_EQ(questions_.AskedList().size(), 2u);
+    EXPECT_EQ(ledger_.GetState(), store::State::Browse);
+    EXPECT_EQ(Stored(ledger::ReceiveTable(), "入金額1"), std::vector<std::string>{"300"});
+    EXPECT_EQ(Stored(ledger::ReceiveTable(), "入金額2"), std::vector<std::string>{"50"});
+    tabs->setCurrentIndex(2);
+    EXPECT_EQ(tabs->currentIndex(), 2);
+    EXPECT_EQ(questions_.AskedList().size(), 2u);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -20,6 +21,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <QWheelEvent>
+#include <any>
 #include <fstream>
 #include <utility>
 
@@ -192,6 +194,9 @@ TEST_F(RecordEntryTest, TextWithACharacterTheLedgerCannotHoldIsRefusedAndKeptToM
     Compose(memo, "髙橋😀");
     ASSERT_EQ(Messages().size(), 1u);
     EXPECT_NE(Messages()[0].find("U+1F600"), std::string::npos) << Messages()[0];
+    // The box names the character as typed, not as "?".
+    const auto& request = std::any_cast<const MessageRequest&>(questions_.AskedList()[0].request);
+    EXPECT_NE(request.utf8_text.find("「😀」(U+1F600)"), std::string::npos) << request.utf8_text;
     EXPECT_EQ(memo->text(), U("髙橋😀"));
     EXPECT_EQ(ledger_.Text(sj("氏名")), name);
 
@@ -739,8 +744,9 @@ TEST_F(RecordModesTest, PaymentKindChoiceWritesTheRecordWhereThePaymentsAreOpen)
             ASSERT_NE(combo, nullptr);
             ASSERT_EQ(combo->count(), 2);  // 口座振込み, 持参
             const std::string before = ledger_.Text(sj(field));
-            // The user picks the second kind with the keyboard.
+            // The user steps from the record's empty kind to the second kind.
             combo->setFocus(Qt::MouseFocusReason);
+            QTest::keyClick(combo, Qt::Key_Down);
             QTest::keyClick(combo, Qt::Key_Down);
             if (c.written) {
                 EXPECT_EQ(ledger_.GetState(), store::State::Edit);
@@ -758,6 +764,31 @@ TEST_F(RecordModesTest, PaymentKindChoiceWritesTheRecordWhereThePaymentsAreOpen)
             EXPECT_EQ(ledger_.Text(sj("入金2種別")), sj("持参"));
         }
     }
+    EXPECT_TRUE(Messages().empty());
+}
+
+// Opening a kind's list and leaving it with Esc chooses nothing: the record
+// stays unchanged and closing the window asks nothing.
+TEST_F(RecordModesTest, APaymentKindListOpenedAndDismissedChangesNothing) {
+    AddMonth(kDec, 1, 1);
+    ledger_.First();
+    ledger_.Edit();
+    ledger_.SetText(sj("入金1種別"), sj("持参"));
+    ledger_.Post();
+    Window();
+    ASSERT_EQ(Window().ModePanel()->text(), U("入力モード"));
+    const int row = Grid()->CurrentRow();
+    auto* combo = qobject_cast<QComboBox*>(Grid()->Panel(row)->Control("DBComboBox2"));
+    ASSERT_EQ(combo->currentText(), U("持参"));
+    combo->setFocus(Qt::MouseFocusReason);
+    combo->showPopup();
+    ASSERT_TRUE(combo->view()->isVisible());
+    QTest::keyClick(combo->view(), Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_FALSE(combo->view()->isVisible());
+    EXPECT_EQ(combo->currentText(), U("持参"));
+    EXPECT_EQ(ledger_.GetState(), store::State::Browse);
+    EXPECT_TRUE(Window().close());
     EXPECT_TRUE(Messages().empty());
 }
 

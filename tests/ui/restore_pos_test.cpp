@@ -136,6 +136,52 @@ TEST(RestorePos, MaximizedWindowSavesItsNormalRectangle) {
     EXPECT_EQ(Value(store, "CarData PosX"), normal_frame.x());
 }
 
+// A window manager that draws a maximized window without a frame.
+class FramedRestorePos : public TRestorePos {
+  public:
+    using TRestorePos::TRestorePos;
+
+  protected:
+    QMargins FrameMargins() const override {
+        const auto* window = qobject_cast<const QWidget*>(parent());
+        return window->isMaximized() ? QMargins() : TRestorePos::FrameMargins();
+    }
+};
+
+// Maximized, closed, started again and restored, cycle after cycle: the
+// normal rectangle is kept to the pixel.
+TEST(RestorePos, AMaximizedWindowKeepsItsNormalRectangleStartAfterStart) {
+    MemoryUserSettings store;
+    QRect normal, saved;
+    for (int start = 0; start < 3; ++start) {
+        SCOPED_TRACE(start);
+        QWidget window;
+        window.resize(672, 493);
+        auto* pos = new FramedRestorePos(&window, store);
+        pos->KeyName = kKey;
+        pos->OnSaveError = [](const std::exception& e) { ADD_FAILURE() << e.what(); };
+        pos->Load();
+        window.show();
+        QApplication::processEvents();
+        if (start == 0) {
+            window.setGeometry(100, 100, 900, 700);
+            QApplication::processEvents();
+            normal = window.frameGeometry();
+            ASSERT_NE(normal, window.geometry());  // the frame is there
+        } else {
+            EXPECT_EQ(window.geometry().size(), QSize(900, 700));
+            EXPECT_EQ(window.frameGeometry(), normal);
+        }
+        window.showMaximized();
+        QApplication::processEvents();
+        ASSERT_TRUE(window.isMaximized());
+        EXPECT_TRUE(window.close());
+        saved = QRect(Value(store, "PosX"), Value(store, "PosY"), Value(store, "Width"),
+                      Value(store, "Height"));
+        EXPECT_EQ(saved, normal);
+    }
+}
+
 class RefusingWindow : public QWidget {
   protected:
     void closeEvent(QCloseEvent* event) override { event->ignore(); }

@@ -9,6 +9,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <fstream>
 #include <functional>
@@ -260,7 +261,7 @@ TEST(ListEditFormUi, EditedLinesButtonPlacesAndCancel) {
         auto* list = qobject_cast<TListEditForm*>(modal);
         ASSERT_NE(list, nullptr);
         EXPECT_EQ(list->Panel1->text(), QStringLiteral("”入金種別”の修正"));
-        EXPECT_EQ(list->Memo1->toPlainText(), QStringLiteral("口座振込み\n持参\n"));
+        EXPECT_EQ(list->Memo1->toPlainText(), QStringLiteral("口座振込み\n持参"));
         list->resize(300, 300);
         QApplication::processEvents();
         EXPECT_EQ(list->Panel2->width(), 300);
@@ -275,8 +276,7 @@ TEST(ListEditFormUi, EditedLinesButtonPlacesAndCancel) {
     });
     auto result = EditPaymentKinds(questions, ".", kinds);
     ASSERT_TRUE(result);
-    EXPECT_EQ(*result,
-              (std::vector<std::string>{sj("口座振込み"), sj("持参"), "", sj("クレジット")}));
+    EXPECT_EQ(*result, (std::vector<std::string>{sj("口座振込み"), sj("持参"), sj("クレジット")}));
     PaymentKindsIni ini;
     ini.Read(".");
     EXPECT_EQ(ini.Kinds, *result);
@@ -308,6 +308,25 @@ TEST(VersionDlgUi, TitleAndVersion) {
     EXPECT_TRUE(shown);
 }
 
+// Shown at the first start, the dialog takes what is typed at once into 自住所.
+TEST(CompanyInfoUi, TypingAtOnceFillsTheOwnAddress) {
+    QtQuestions questions;
+    CompanyInfo current;
+    for (int shown = 0; shown < 2; ++shown) {
+        WhenModal([](QWidget* modal) {
+            auto* form = qobject_cast<TUserSetForm*>(modal);
+            ASSERT_NE(form, nullptr);
+            ASSERT_EQ(form->focusWidget(), form->Edit1);
+            QTest::keyClicks(form->focusWidget(), QStringLiteral("Tokyo"));
+            form->Edit4->setFocus();  // left elsewhere for the next time
+            form->OKBtn->click();
+        });
+        EXPECT_TRUE(EditCompanyInfo(questions, ".", current));
+        EXPECT_EQ(current.Lines[0], "Tokyo");
+        current.Lines[0].clear();
+    }
+}
+
 TEST(CompanyInfoUi, CancelKeepsWhatWasTypedForPrintingButWritesNothing) {
     QtQuestions questions;
     CompanyInfo current;
@@ -322,6 +341,26 @@ TEST(CompanyInfoUi, CancelKeepsWhatWasTypedForPrintingButWritesNothing) {
     EXPECT_FALSE(EditCompanyInfo(questions, ".", current));
     EXPECT_EQ(current.CompanyName(), sj("山田モータース"));
     EXPECT_FALSE(CompanyInfo::FileExists("."));
+}
+
+// An error naming a character Shift-JIS lacks shows the character itself.
+TEST(QtQuestionsUi, AnErrorShowsTheCharacterItNames) {
+    QtQuestions questions;
+    QString text;
+    WhenModal([&](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        ASSERT_NE(box, nullptr);
+        text = box->text();
+        box->accept();
+    });
+    try {
+        FromQ(QStringLiteral("鈴木🚗"));
+        ADD_FAILURE() << "taken";
+    } catch (const TextError& error) {
+        ShowError(questions, error);
+    }
+    EXPECT_TRUE(text.contains(QStringLiteral("「🚗」"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QLatin1Char('?'))) << text.toStdString();
 }
 
 TEST(QtQuestionsUi, MessageBoxButtonsAreJapaneseAndAnswersMap) {

@@ -26,7 +26,10 @@ std::string Utf8ToCp932Lossy(std::string_view utf8) {
 }
 
 void ShowError(Questions& questions, const std::exception& error) {
-    questions.Error(Utf8ToCp932Lossy(error.what()));
+    MessageRequest request{
+        MessageKind::Error, Utf8ToCp932Lossy(error.what()), MessageButtons::Ok, {}, {}};
+    if (Cp932ToUtf8Lenient(request.text) != error.what()) request.utf8_text = error.what();
+    questions.Message(request);
 }
 
 }  // namespace ravelto

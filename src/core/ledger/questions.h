@@ -31,6 +31,9 @@ struct MessageRequest {
     std::string text;  // "\r" breaks a line
     MessageButtons buttons = MessageButtons::Ok;
     std::string caption;  // empty: the caption of its kind (情報, 警告, エラー, 確認)
+    // The text in UTF-8 when it names a character CP932 lacks (`text` holds
+    // "?" there): a box that can show it shows this instead.
+    std::string utf8_text;
 };
 
 struct InputRequest {
@@ -111,26 +114,28 @@ class Questions {
 
     // Shorthands for the message boxes.
     void Inform(std::string_view text) {
-        Message({MessageKind::Information, std::string(text), MessageButtons::Ok, {}});
+        Message({MessageKind::Information, std::string(text), MessageButtons::Ok, {}, {}});
     }
     void Warn(std::string_view text) {
-        Message({MessageKind::Warning, std::string(text), MessageButtons::Ok, {}});
+        Message({MessageKind::Warning, std::string(text), MessageButtons::Ok, {}, {}});
     }
     void Error(std::string_view text) {
-        Message({MessageKind::Error, std::string(text), MessageButtons::Ok, {}});
+        Message({MessageKind::Error, std::string(text), MessageButtons::Ok, {}, {}});
     }
     bool ConfirmYesNo(std::string_view text) {
-        return Message({MessageKind::Confirmation, std::string(text), MessageButtons::YesNo, {}}) ==
+        return Message(
+                   {MessageKind::Confirmation, std::string(text), MessageButtons::YesNo, {}, {}}) ==
                Answer::Yes;
     }
     Answer ConfirmYesNoCancel(std::string_view text) {
         return Message(
-            {MessageKind::Confirmation, std::string(text), MessageButtons::YesNoCancel, {}});
+            {MessageKind::Confirmation, std::string(text), MessageButtons::YesNoCancel, {}, {}});
     }
 };
 
 // Shows the text of an error (what() in UTF-8, as every error of the program
-// carries it) in an error box. Characters Shift-JIS lacks become "?".
+// carries it) in an error box. A character Shift-JIS lacks (one the user typed
+// and the error names) is shown as itself where the box can show it, else "?".
 void ShowError(Questions& questions, const std::exception& error);
 
 // UTF-8 to CP932, never failing: characters CP932 lacks become "?".

@@ -79,10 +79,11 @@ std::vector<std::string> MemoLines(std::string_view text) {
 
 std::string MemoText(const std::vector<std::string>& lines, std::string_view line_end) {
     std::string text;
-    for (const auto& line : lines) {
-        text += line;
-        text += line_end;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i > 0) text += line_end;
+        text += lines[i];
     }
+    if (!lines.empty() && lines.back().empty()) text += line_end;
     return text;
 }
 

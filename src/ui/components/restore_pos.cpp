@@ -102,9 +102,17 @@ void TRestorePos::FixSizeOnceFrameKnown() {
 }
 
 QRect TRestorePos::PlacementToSave() const {
+    // The normal rectangle gets the frame it has when normal: the maximized
+    // window's own frame would make it smaller at every start.
     if ((Options & rpSaveNormal) && owner_->isMaximized())
-        return owner_->normalGeometry().marginsAdded(FrameMargins());
+        return owner_->normalGeometry().marginsAdded(normal_frame_.value_or(FrameMargins()));
     return owner_->frameGeometry();
+}
+
+void TRestorePos::NoteNormalFrame() {
+    if (!owner_->isVisible() || owner_->windowState() != Qt::WindowNoState) return;
+    const QMargins frame = FrameMargins();
+    if (!frame.isNull()) normal_frame_ = frame;
 }
 
 void TRestorePos::Save() {
@@ -125,6 +133,7 @@ bool TRestorePos::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::Move:
         case QEvent::Resize:
             FixSizeOnceFrameKnown();
+            NoteNormalFrame();
             break;
         case QEvent::Close:
             if (in_close_) break;

@@ -55,16 +55,22 @@ class TRestorePos : public QObject {
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // The window's frame as the platform reports it now (a maximized window
+    // has a thinner one, or none).
+    virtual QMargins FrameMargins() const;
 
   private:
-    QMargins FrameMargins() const;
     void FixSizeOnceFrameKnown();
+    void NoteNormalFrame();
 
     QPointer<QWidget> owner_;
     platform::UserSettings& store_;
     std::optional<int> wanted_outer_width_;  // until the frame is known
     std::optional<int> wanted_outer_height_;
     bool in_close_ = false;
+    // The frame around the window's normal rectangle, as last seen while the
+    // window was neither maximized nor full screen.
+    std::optional<QMargins> normal_frame_;
 };
 
 }  // namespace ravelto::ui

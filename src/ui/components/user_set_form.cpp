@@ -103,6 +103,12 @@ CompanyInfo TUserSetForm::Values() const {
     return values;
 }
 
+void TUserSetForm::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    // What the user types at once goes to the first field, 自住所.
+    Edit1->setFocus(Qt::OtherFocusReason);
+}
+
 void TUserSetForm::accept() {
     auto edits = Edits();
     if (!CheckShiftJis(this, QList<QLineEdit*>(edits.begin(), edits.end()))) return;

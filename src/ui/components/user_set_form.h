@@ -47,6 +47,9 @@ class TUserSetForm : public QDialog {
   public slots:
     void accept() override;
 
+  protected:
+    void showEvent(QShowEvent* event) override;
+
   private:
     CompanyInfo shown_;  // as SetValues gave them: untouched fields keep their bytes
 };

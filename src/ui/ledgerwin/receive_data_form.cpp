@@ -21,6 +21,8 @@
 #include <QToolButton>
 #include <algorithm>
 #include <chrono>
+#include <stdexcept>
+#include <utility>
 
 #include "core/ledger/cp932.h"
 #include "core/ledger/questions.h"
@@ -364,6 +366,7 @@ void TReceiveDataForm::BuildTabArea() {
     }
 
     grid_ = new RecordGrid(tab_area_);
+    grid_->ReadFailed = [this](const std::exception& error) { ReadFailed(error); };
     ConnectGrid();
 
     bottom_panel_ = new QWidget(tab_area_);
@@ -469,8 +472,12 @@ void TReceiveDataForm::ConnectGrid() {
         if (busy_) return;
         LedgerRecordEvents* events = core_->RecordEvents();
         if (events == nullptr) return;
-        if (const std::optional<std::string> hint = events->FieldClick(field))
-            statusBar()->showMessage(ToQ(*hint));
+        try {
+            if (const std::optional<std::string> hint = events->FieldClick(field))
+                statusBar()->showMessage(ToQ(*hint));
+        } catch (const std::exception& error) {
+            Report(error);
+        }
     };
     grid_->BeforeScroll = [this] { return busy_ || CommitTyped(); };
     grid_->CancelKey = [this] {
@@ -698,10 +705,32 @@ void TReceiveDataForm::Run(const std::function<void()>& command) {
     try {
         command();
     } catch (const std::exception& error) {
-        ShowError(questions_, error);
+        Report(error);
     }
     busy_ = was_busy;
     Render();
+}
+
+void TReceiveDataForm::Report(const std::exception& error) {
+    // The command's own message says it; a read error met on the way is the
+    // same trouble.
+    pending_report_.clear();
+    trouble_shown_ = true;
+    ShowError(questions_, error);
+}
+
+void TReceiveDataForm::ReadFailed(const std::exception& error) {
+    ++read_failures_;
+    if (trouble_shown_) return;
+    trouble_shown_ = true;
+    // Not from inside a paint or a command: the box comes once the event
+    // that met the error is done.
+    pending_report_ = error.what();
+    QTimer::singleShot(0, this, [this] {
+        if (pending_report_.empty()) return;
+        const std::runtime_error shown(std::exchange(pending_report_, {}));
+        ShowError(questions_, shown);
+    });
 }
 
 void TReceiveDataForm::Timer1Timer() {
@@ -711,7 +740,7 @@ void TReceiveDataForm::Timer1Timer() {
     try {
         go_on = core_->Timer1Timer();
     } catch (const std::exception& error) {
-        ShowError(questions_, error);
+        Report(error);
     }
     Render();
     LayOut();
@@ -810,6 +839,7 @@ void TReceiveDataForm::PlaceTotalLabels() {
 void TReceiveDataForm::Render() {
     if (rendering_) return;
     rendering_ = true;
+    const int failures_before = read_failures_;
     const WindowView& v = core_->View();
     const MainWindowState& s = core_->State();
 
@@ -848,7 +878,7 @@ void TReceiveDataForm::Render() {
     kakutei_panel_->setVisible(open && v.kakutei_panel);
     kojin_panel_->setVisible(open && v.kojin_panel);
     mode_panel_->setText(ToQ(v.mode_caption));
-    total_panel_->setText(open ? QString::number(core_->RecordCount()) : QString());
+    RenderCount();
 
     // Menu checks and hidden entries.
     actions_["Furigana1"]->setChecked(v.furigana);
@@ -883,21 +913,46 @@ void TReceiveDataForm::Render() {
         ototal_memos_[i]->setText(ToQ(v.personal_totals[i]));
     PlaceTotalLabels();
     RenderTotals();
+    // Read whole: a later failure is news again.
+    if (read_failures_ == failures_before) trouble_shown_ = false;
     rendering_ = false;
 }
 
+void TReceiveDataForm::RenderCount() {
+    if (!core_->View().unlocked) {
+        total_panel_->setText(QString());
+        return;
+    }
+    try {
+        total_panel_->setText(QString::number(core_->RecordCount()));
+    } catch (const std::exception& error) {
+        ReadFailed(error);  // the count shown stays
+    }
+}
+
 void TReceiveDataForm::RenderTotals() {
-    store::Table& totals = core_->Totals();
-    // A month's first totals record shows while it is being begun, too.
-    const bool show = core_->View().unlocked &&
-                      (totals.RecordCount() > 0 || totals.GetState() == store::State::Insert);
-    for (const auto& [field, memo] : total_memos_)
-        memo->setText(show ? ToQ(totals.Text(sj(field))) : QString());
+    // Read whole before any box changes: a read that fails leaves the boxes
+    // showing the sums they showed.
+    std::vector<QString> texts(total_memos_.size());
+    try {
+        store::Table& totals = core_->Totals();
+        // A month's first totals record shows while it is being begun, too.
+        const bool show = core_->View().unlocked &&
+                          (totals.RecordCount() > 0 || totals.GetState() == store::State::Insert);
+        if (show)
+            for (std::size_t i = 0; i < total_memos_.size(); ++i)
+                texts[i] = ToQ(totals.Text(sj(total_memos_[i].first)));
+    } catch (const std::exception& error) {
+        ReadFailed(error);
+        return;
+    }
+    for (std::size_t i = 0; i < total_memos_.size(); ++i)
+        total_memos_[i].second->setText(texts[i]);
 }
 
 void TReceiveDataForm::paintEvent(QPaintEvent* event) {
     // FormPaint: the record count of the ledger view.
-    if (core_->View().unlocked) total_panel_->setText(QString::number(core_->RecordCount()));
+    RenderCount();
     QMainWindow::paintEvent(event);
 }
 
@@ -948,7 +1003,7 @@ void TReceiveDataForm::closeEvent(QCloseEvent* event) {
     try {
         close = core_->FormCloseQuery();
     } catch (const std::exception& error) {
-        ShowError(questions_, error);
+        Report(error);
         close = false;
     }
     busy_ = false;

@@ -120,9 +120,17 @@ class TReceiveDataForm : public QMainWindow {
     void BuildMenus();
     void LayOut();
     void Render();
+    void RenderCount();
     void RenderTotals();
     void PlaceTotalLabels();
     void Run(const std::function<void()>& command);  // errors shown
+    // Every error of a command or a read reaches the user through these two.
+    // A command's error is shown at once. A read that fails while the window
+    // shows itself (another program holds the file) is shown once, after the
+    // event that met it, and not again until the window has read its tables
+    // whole: painting never loops on messages.
+    void Report(const std::exception& error);
+    void ReadFailed(const std::exception& error);
     // A command of the user (menu, shortcut, box): commits what was typed
     // first, and does not run when that was refused.
     void Command(const std::function<void()>& command);
@@ -172,6 +180,10 @@ class TReceiveDataForm : public QMainWindow {
     std::vector<QAction*> settle_day_actions_;
     QAction* repair_separator_ = nullptr;
     bool rendering_ = false;
+    // A storage error was shown and the tables have not been read whole since.
+    bool trouble_shown_ = false;
+    int read_failures_ = 0;
+    std::string pending_report_;  // a read error waiting to be shown
     // A command of the core is running: the control events it causes (the
     // focus moved on by a post) are not the user's.
     bool busy_ = false;

@@ -11,6 +11,7 @@
 #include <QScrollBar>
 #include <QWheelEvent>
 #include <algorithm>
+#include <optional>
 #include <string_view>
 
 #include "core/ledger/cp932.h"
@@ -64,6 +65,14 @@ class KindComboBox : public QComboBox {
   private:
     bool ReadOnly() const { return lineEdit() == nullptr || lineEdit()->isReadOnly(); }
 };
+
+// The list stands on the kind shown (none for a kind it does not offer), so
+// the keys step on from the record's kind.
+void ShowKind(QComboBox* combo, const QString& text) {
+    const int index = combo->findText(text, Qt::MatchFixedString | Qt::MatchCaseSensitive);
+    if (combo->currentIndex() != index) combo->setCurrentIndex(index);
+    if (combo->currentText() != text) combo->setEditText(text);
+}
 
 void SetBackground(QWidget* w, const QColor& color) {
     if (!color.isValid()) return;
@@ -132,9 +141,12 @@ RecordPanel::RecordPanel(QWidget* parent) : QFrame(parent) {
         QLineEdit* edit = qobject_cast<QLineEdit*>(w);
         if (auto* combo = qobject_cast<QComboBox*>(w)) {
             edit = combo->lineEdit();
-            connect(combo, &QComboBox::activated, this, [this, i](int) {
+            connect(combo, &QComboBox::activated, this, [this, i, combo](int) {
                 Bound& b = controls_[i];
                 if (!IsEditable(b.name)) return;
+                // Opening the list selects the kind shown (Qt reports that as
+                // a choice): the kind the record holds already is no entry.
+                if (!b.typed && combo->currentText() == ToQ(b.shown)) return;
                 Typed(b);
                 if (FieldCommit && b.typed) FieldCommit(b.field_index);
             });
@@ -188,7 +200,7 @@ void RecordPanel::SetPaymentKinds(const QStringList& kinds) {
             const QString text = combo->currentText();
             combo->clear();
             combo->addItems(kinds);
-            combo->setEditText(text);
+            ShowKind(combo, text);
         }
     }
 }
@@ -250,7 +262,7 @@ void RecordPanel::SetControlText(Bound& b, const std::string& value) {
         if (edit->text() != text) edit->setText(text);
         if (!edit->hasFocus()) edit->setCursorPosition(0);
     } else if (auto* combo = qobject_cast<QComboBox*>(b.widget)) {
-        if (combo->currentText() != text) combo->setEditText(text);
+        ShowKind(combo, text);
     } else if (auto* check = qobject_cast<QCheckBox*>(b.widget)) {
         check->setChecked(text == QLatin1String("True"));
     }
@@ -442,7 +454,12 @@ void RecordGrid::SetTable(store::Table* table) {
 }
 
 void RecordGrid::FollowCursor() {
-    KeepCursorVisible();
+    int top = top_;
+    if (!Reading([&] {
+            if (table_ != nullptr) top = TopShowing(top_, CurrentPos());
+        }))
+        return;
+    top_ = top;
     Refresh();
 }
 
@@ -453,6 +470,9 @@ void RecordGrid::SetFurigana(bool shown) {
 }
 
 void RecordGrid::SetPaymentKinds(const QStringList& kinds) {
+    // Every rendering passes the list: refilled only when it changed, since
+    // refilling an open list makes it pick an entry.
+    if (kinds == kinds_) return;
     kinds_ = kinds;
     for (RecordPanel* p : panels_)
         p->SetPaymentKinds(kinds);
@@ -553,10 +573,15 @@ void RecordGrid::ActivateRow(int row) {
     // panel maps to none.
     if (table_ == nullptr || row == current_row_) return;
     const int pos = top_ + row;
-    const int insert = InsertPos();
-    if (pos == insert) return;
-    const int rec_no = insert > 0 && pos > insert ? pos - 1 : pos;
-    if (rec_no <= table_->RecordCount() && RecordClicked) RecordClicked(rec_no);
+    int rec_no = 0;
+    if (!Reading([&] {
+            const int insert = InsertPos();
+            if (pos == insert) return;
+            const int candidate = insert > 0 && pos > insert ? pos - 1 : pos;
+            if (candidate <= table_->RecordCount()) rec_no = candidate;
+        }))
+        return;
+    if (rec_no > 0 && RecordClicked) RecordClicked(rec_no);
 }
 
 int RecordGrid::InsertPos() const {
@@ -580,7 +605,9 @@ int RecordGrid::MaxTop() const {
 }
 
 void RecordGrid::ScrollTo(int top) {
-    top = std::clamp(top, 1, MaxTop());
+    int max_top = 1;
+    if (!Reading([&] { max_top = MaxTop(); })) max_top = top_;
+    top = std::clamp(top, 1, std::max(1, max_top));
     if (table_ == nullptr || top == top_ || scrolling_) {
         // The bar shows where the grid stands.
         const QSignalBlocker block(scroll_bar_);
@@ -596,9 +623,14 @@ void RecordGrid::ScrollTo(int top) {
     // Leaving the field runs its exit (the sums, the balances) while its
     // record is still the panel's.
     if (focus_name != nullptr) setFocus(Qt::OtherFocusReason);
-    if (committed) {
-        top_ = std::clamp(top, 1, MaxTop());
-        Refresh();
+    const int shown_top = top_;
+    bool moved = committed && Reading([&] { max_top = MaxTop(); });
+    if (moved) {
+        top_ = std::clamp(top, 1, max_top);
+        moved = Refresh();
+        if (!moved) top_ = shown_top;
+    }
+    if (moved) {
         // The focus goes with its record while the record stays in sight.
         if (focus_name != nullptr && current_row_ >= 0)
             Panel(current_row_)->Control(focus_name)->setFocus(Qt::OtherFocusReason);
@@ -609,16 +641,25 @@ void RecordGrid::ScrollTo(int top) {
     scrolling_ = false;
 }
 
-void RecordGrid::KeepCursorVisible() {
-    if (table_ == nullptr) return;
-    const int rec_no = CurrentPos();
+int RecordGrid::TopShowing(int top, int pos) const {
     const int rows = RowCount();
-    if (rec_no < 1) return;
-    if (rec_no < top_) top_ = rec_no;
-    if (rec_no >= top_ + rows) top_ = rec_no - rows + 1;
+    if (pos < 1) return top;
+    if (pos < top) return pos;
+    if (pos >= top + rows) return pos - rows + 1;
+    return top;
 }
 
-void RecordGrid::Refresh() {
+bool RecordGrid::Reading(const std::function<void()>& step) {
+    try {
+        step();
+        return true;
+    } catch (const std::exception& error) {
+        if (ReadFailed) ReadFailed(error);
+        return false;
+    }
+}
+
+bool RecordGrid::Refresh() {
     // Where the focus stands before the panels change (a panel hidden below
     // takes the focus with it).
     int focus_row = -1;
@@ -627,35 +668,53 @@ void RecordGrid::Refresh() {
         focus_name = Panel(row)->FocusedControl();
         focus_row = row;
     }
-    // A new view starts at its top; a cursor that moved is brought into sight.
-    // Scrolling alone leaves the cursor where it is.
-    std::string view;
-    if (table_ != nullptr)
-        view = table_->Filter() + (table_->Filtered() ? "\x01" : "\x02") + table_->Order();
-    if (view != last_view_) {
-        last_view_ = view;
-        top_ = 1;
-        last_cursor_ = -1;
-    }
-    const int cursor = CurrentPos();
-    if (cursor != last_cursor_) {
-        last_cursor_ = cursor;
-        KeepCursorVisible();
-    }
-    const int count = ShownCount();
-    const int insert = InsertPos();
-    const bool editing = table_ != nullptr && table_->GetState() != store::State::Browse;
+    // Everything the panels show is read before any of them changes: when
+    // the ledger cannot be read (another program holds it), the grid goes on
+    // showing what it last read, typed text included.
     const int rows = RowCount();
+    std::string view;
+    int top = top_, last_cursor = last_cursor_;
+    int cursor = 0, count = 0, insert = 0, current = 0;
+    bool editing = false;
+    std::vector<std::optional<store::Record>> records(static_cast<size_t>(rows));
+    const bool read = Reading([&] {
+        // A new view starts at its top; a cursor that moved is brought into
+        // sight. Scrolling alone leaves the cursor where it is.
+        if (table_ != nullptr)
+            view = table_->Filter() + (table_->Filtered() ? "\x01" : "\x02") + table_->Order();
+        if (view != last_view_) {
+            top = 1;
+            last_cursor = -1;
+        }
+        cursor = CurrentPos();
+        if (cursor != last_cursor) {
+            last_cursor = cursor;
+            if (table_ != nullptr) top = TopShowing(top, cursor);
+        }
+        count = ShownCount();
+        insert = InsertPos();
+        editing = table_ != nullptr && table_->GetState() != store::State::Browse;
+        top = std::clamp(top, 1, std::max(1, count - rows + 1));
+        // An empty view shows one blank panel: typing into it begins a record.
+        current = count == 0 && table_ != nullptr ? 1 : cursor;
+        for (int row = 0; row < rows; ++row) {
+            const int pos = top + row;
+            if ((pos == current && editing) || pos > count) continue;
+            const int rec_no = insert > 0 && pos > insert ? pos - 1 : pos;
+            records[static_cast<size_t>(row)] = table_->ReadAt(rec_no);
+        }
+    });
+    if (!read) return false;
+    last_view_ = view;
+    last_cursor_ = last_cursor;
+    top_ = top;
     const int max_top = std::max(1, count - rows + 1);
-    top_ = std::clamp(top_, 1, max_top);
     {
         const QSignalBlocker block(scroll_bar_);
         scroll_bar_->setRange(0, max_top - 1);
         scroll_bar_->setPageStep(std::max(1, rows));
         scroll_bar_->setValue(top_ - 1);
     }
-    // An empty view shows one blank panel: typing into it begins a record.
-    const int current = count == 0 && table_ != nullptr ? 1 : cursor;
     current_row_ = current >= top_ && current < top_ + rows ? current - top_ : -1;
     for (int row = 0; row < rows; ++row) {
         RecordPanel* panel = panels_[static_cast<size_t>(row)];
@@ -665,11 +724,9 @@ void RecordGrid::Refresh() {
             panel->ShowPending(*table_);
             panel->setVisible(true);
         } else if (pos <= count) {
-            const int rec_no = insert > 0 && pos > insert ? pos - 1 : pos;
-            const store::Record record = table_->ReadAt(rec_no);
             // Typed text stays only in the current record's panel.
             if (pos != current) panel->DropTyped();
-            panel->Show(&record);
+            panel->Show(&*records[static_cast<size_t>(row)]);
             panel->setVisible(true);
         } else {
             if (pos != current) panel->DropTyped();
@@ -683,6 +740,7 @@ void RecordGrid::Refresh() {
     // takes it, so the field with the focus is always the one typed into.
     if (focus_name != nullptr && focus_row != current_row_ && current_row_ >= 0 && !rebuilding_)
         Panel(current_row_)->Control(focus_name)->setFocus(Qt::OtherFocusReason);
+    return true;
 }
 
 }  // namespace ravelto::ui

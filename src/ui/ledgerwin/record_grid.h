@@ -7,6 +7,7 @@
 #include <QColor>
 #include <QFrame>
 #include <QWidget>
+#include <exception>
 #include <functional>
 #include <string>
 #include <vector>
@@ -115,7 +116,11 @@ class RecordGrid : public QWidget {
     void SetEditable(const ledgerwin::EditableGroups& groups);
     const ledgerwin::EditableGroups& Editable() const { return editable_; }
     // Re-reads what the panels show (after the view or the cursor changed).
-    void Refresh();
+    // A read that fails leaves every panel showing what it showed, reports
+    // through ReadFailed and gives false.
+    bool Refresh();
+    // A read of the ledger failed while the grid was showing or scrolling.
+    std::function<void(const std::exception& error)> ReadFailed;
     // Scrolls so that the current record is shown, then re-reads.
     void FollowCursor();
     int RowCount() const { return static_cast<int>(panels_.size()); }
@@ -153,7 +158,10 @@ class RecordGrid : public QWidget {
 
   private:
     void Rebuild();
-    void KeepCursorVisible();
+    // The top position that brings view position `pos` into sight.
+    int TopShowing(int top, int pos) const;
+    // Runs a step that reads the ledger; a failure is reported, not thrown.
+    bool Reading(const std::function<void()>& step);
     // Positions in the grid: the view's records, with a new record shown
     // where it is inserted.
     int ShownCount() const;

@@ -89,7 +89,13 @@ TEST(ChangeChar, SingleByteCharactersBecomeDoubleByte) {
         {"az-/", "ａｚ－／"},
         {"", ""},
         {"   ", ""},
-        {"\xB1\xB2", "ｱｲ"},  // half-width katakana are kept
+        // Half-width katakana: the full-width kana of the same sound, a
+        // voiced mark joined to its kana where the two make one character.
+        {sj("ｱｲｳｴｵｦﾝｯｰ"), "アイウエオヲンッー"},
+        {sj("ｶﾞｷﾞﾀﾞﾄﾞﾊﾞﾎﾟｳﾞ"), "ガギダドバポヴ"},
+        {sj("ｱﾞﾏﾟﾟ"), "ア゛マ゜゜"},  // no such voiced kana: the marks stand alone
+        {sj("｡｢｣､･"), "。「」、・"},
+        {sj("ｶﾞ12"), "ガ１２"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Cp932ToUtf8(ChangeChar(c.in)), c.out) << c.out;

@@ -66,6 +66,47 @@ const std::array<std::string, 0x5F>& FullWidthAscii() {
     return table;
 }
 
+// Half-width katakana (CP932 0xA1–0xDF) and their full-width forms, UTF-8.
+constexpr std::array<const char*, 0xDF - 0xA1 + 1> kFullWidthKana{
+    "。", "「", "」", "、", "・", "ヲ", "ァ", "ィ", "ゥ", "ェ", "ォ", "ャ", "ュ", "ョ", "ッ", "ー",
+    "ア", "イ", "ウ", "エ", "オ", "カ", "キ", "ク", "ケ", "コ", "サ", "シ", "ス", "セ", "ソ", "タ",
+    "チ", "ツ", "テ", "ト", "ナ", "ニ", "ヌ", "ネ", "ノ", "ハ", "ヒ", "フ", "ヘ", "ホ", "マ", "ミ",
+    "ム", "メ", "モ", "ヤ", "ユ", "ヨ", "ラ", "リ", "ル", "レ", "ロ", "ワ", "ン", "゛", "゜"};
+
+struct KanaForms {
+    std::string plain;   // CP932
+    std::string voiced;  // with ﾞ, or empty when the kana has no voiced form
+    std::string semi;    // with ﾟ, or empty
+};
+
+// The full-width forms of each half-width katakana byte, CP932.
+const std::array<KanaForms, kFullWidthKana.size()>& FullWidthKana() {
+    static const auto table = [] {
+        std::array<KanaForms, kFullWidthKana.size()> result;
+        for (size_t i = 0; i < kFullWidthKana.size(); ++i)
+            result[i].plain = sj(kFullWidthKana[i]);
+        auto set = [&](unsigned byte, const char* voiced, const char* semi) {
+            result[byte - 0xA1].voiced = sj(voiced);
+            if (semi != nullptr) result[byte - 0xA1].semi = sj(semi);
+        };
+        const char* const ka_to[] = {"ガ", "ギ", "グ", "ゲ", "ゴ", "ザ", "ジ", "ズ",
+                                     "ゼ", "ゾ", "ダ", "ヂ", "ヅ", "デ", "ド"};
+        for (unsigned b = 0xB6; b <= 0xC4; ++b)
+            set(b, ka_to[b - 0xB6], nullptr);
+        const char* const ha_voiced[] = {"バ", "ビ", "ブ", "ベ", "ボ"};
+        const char* const ha_semi[] = {"パ", "ピ", "プ", "ペ", "ポ"};
+        for (unsigned b = 0xCA; b <= 0xCE; ++b)
+            set(b, ha_voiced[b - 0xCA], ha_semi[b - 0xCA]);
+        set(0xB3, "ヴ", nullptr);
+        return result;
+    }();
+    return table;
+}
+
+bool IsHalfWidthKana(unsigned char c) {
+    return c >= 0xA1 && c <= 0xDF;
+}
+
 }  // namespace
 
 Date SystemClock::Today() const {
@@ -176,8 +217,21 @@ std::string ChangeChar(std::string_view text) {
             out += static_cast<char>(c + 0x1F);
         } else if (c >= 0x20 && c <= 0x7E) {
             out += full_width[c - 0x20];
+        } else if (IsHalfWidthKana(c)) {
+            // ｶﾞ is one sound: the voiced mark joins the kana before it.
+            const KanaForms& kana = FullWidthKana()[c - 0xA1];
+            const auto mark = i + 1 < end ? static_cast<unsigned char>(text[i + 1]) : 0;
+            if (mark == 0xDE && !kana.voiced.empty()) {
+                out += kana.voiced;
+                ++i;
+            } else if (mark == 0xDF && !kana.semi.empty()) {
+                out += kana.semi;
+                ++i;
+            } else {
+                out += kana.plain;
+            }
         } else {
-            out += text[i];  // control bytes, 0xA0, half-width katakana
+            out += text[i];  // control bytes, 0xA0
         }
     }
     return out;

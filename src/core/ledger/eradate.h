@@ -112,9 +112,11 @@ std::string FormatEraDate(Date date);
 std::string DateToEraString(Date date);
 
 // Single-byte characters to their double-byte forms: digits and letters
-// become full-width (H14 → Ｈ１４), a blank becomes the full-width blank.
+// become full-width (H14 → Ｈ１４), a blank becomes the full-width blank,
+// half-width katakana the full-width katakana of the same sound, a voiced
+// mark joining the kana before it where the two make one (ｶﾞ → ガ, ﾊﾟ → パ).
 // Double-byte characters are copied unchanged (a lead byte at the very end is
-// copied alone); control bytes and half-width katakana are kept as they are.
+// copied alone); control bytes are kept as they are.
 // Blanks and control bytes at both ends are removed.
 std::string ChangeChar(std::string_view cp932_text);
 

@@ -457,6 +457,38 @@ TEST_F(RecordEventsTest, PostWithoutSalesDateIsRefusedButBulkCommandsKeepEveryRo
     EXPECT_EQ(Stored(ledger::ReceiveTable(), "氏名").size(), 2u);
 }
 
+TEST_F(RecordEventsTest, ASalesDateYearNoKeyHoldsIsRefusedOnPost) {
+    // As a value that came in by a restore: 売上日 is written without the
+    // entry check, and the post is where its key would have wrapped.
+    AddMonth(kDec, 1);
+    AddMonth(kNov, 2);
+    ShowMonth(kDec);
+    auto& e = Events();
+    ASSERT_TRUE(e.NavigatorClick(NavButton::Insert));
+    Type(rcv::kName, "山田");
+    Ledger().SetText(sj("売上日"), sj("平成１５００００００年０１月０１日"));
+    questions.Then(Answer::Ok);
+    EXPECT_FALSE(e.NavigatorClick(NavButton::Post));
+    EXPECT_EQ(
+        Messages(),
+        (std::vector<std::string>{
+            "　売上日の年が範囲外です。明治元年から平成９９年までの日付を入力してください。"}));
+    EXPECT_EQ(Ledger().GetState(), store::State::Insert);
+    EXPECT_EQ(Cp932ToUtf8(Ledger().Text(sj("氏名"))), "山田");
+    EXPECT_EQ(Stored(ledger::ReceiveTable(), "氏名"), std::vector<std::string>{});
+    e.NavigatorClick(NavButton::Cancel);
+
+    // A bulk command's post fails the same way, and its transaction with it.
+    state.BulkUpdate = 1;
+    state.HoldTotals = 1;
+    EXPECT_THROW(e.WriteTogether([&] {
+        Ledger().AppendRecord({sj("平成１４年１２月０１日"), "", "", "", sj("一件目")});
+        Ledger().AppendRecord({sj("平成１５００００００年０１月"), "", "", "", sj("二件目")});
+    }),
+                 ledgerwin::PostRefused);
+    EXPECT_EQ(Stored(ledger::ReceiveTable(), "氏名"), std::vector<std::string>{});
+}
+
 TEST_F(RecordEventsTest, ARefusedPostKeepsThePendingExitOwedAndCountsItOnce) {
     // The month's totals record is not yet being edited when the post is
     // refused: the amount typed must still reach it.

@@ -289,6 +289,14 @@ void LedgerRecordEvents::Table1BeforePost() {
     // focus where it is.
     if (state_.BulkUpdate != 1 && IsBlank(ledger_.Text(rcv::kSalesDate)))
         throw PostRefused("　売上日を入力してください。");
+    // A year no key can hold is refused before anything is written.
+    const std::string sales_date = ledger_.Text(rcv::kSalesDate);
+    int32_t key = 0;
+    try {
+        key = ledger::SalesDateKey(sales_date, state_.SettleDay, clock_);
+    } catch (const DateError& error) {
+        throw PostRefused(error.what());
+    }
     // A bulk command's records are not the ones being typed into.
     if (state_.ExitPending == 1 && state_.BulkUpdate != 1) {
         const int field = pending_field_;
@@ -298,8 +306,7 @@ void LedgerRecordEvents::Table1BeforePost() {
         }
         if (MoveFocusOn) MoveFocusOn();
     }
-    posted_sales_date_ = ledger_.Text(rcv::kSalesDate);
-    const int32_t key = ledger::SalesDateKey(posted_sales_date_, state_.SettleDay, clock_);
+    posted_sales_date_ = sales_date;
     if (ledger_.Text(rcv::kSalesDateKey).empty() || ledger_.Int(rcv::kSalesDateKey) != key)
         ledger_.SetInt(rcv::kSalesDateKey, key);
 }

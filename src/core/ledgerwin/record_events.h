@@ -31,8 +31,8 @@ class Table;
 namespace ravelto::ledgerwin {
 
 // A post the record events refuse (a record entered by hand without a
-// 売上日). what() is the message in UTF-8; the record stays in edit or insert
-// state.
+// 売上日, or a 売上日 whose year is outside the era dates). what() is the
+// message in UTF-8; the record stays in edit or insert state.
 class PostRefused : public std::runtime_error {
   public:
     using std::runtime_error::runtime_error;

@@ -117,6 +117,56 @@ TEST(ChangeChar, EveryPrintableCharacterGivesValidCp932) {
     }
 }
 
+TEST(TypedEraDate, TakesEraDatesAndWritesThemAsStored) {
+    const struct {
+        const char* typed;
+        bool label_allowed;
+        const char* stored;  // nullptr: refused
+    } cases[] = {
+        // Half-width digits, one-digit numbers and blanks at the ends.
+        {"平成14年12月13日", false, "平成１４年１２月１３日"},
+        {"平成１４年１２月１３日", false, "平成１４年１２月１３日"},
+        {" 平成14年1月5日 ", false, "平成１４年０１月０５日"},
+        {"", false, ""},
+        {"　 ", false, ""},
+        // Month labels where they are allowed.
+        {"平成14年12月", true, "平成１４年１２月"},
+        {"平成１４年１２月", false, nullptr},
+        {"昭和６４年０１月", true, "昭和６４年０１月"},
+        {"平成０１年０１月", true, "平成０１年０１月"},
+        {"昭和６４年０２月", true, nullptr},
+        // The era of the date, or the one the date dialog shows for its year.
+        {"昭和６４年０１月０７日", false, "昭和６４年０１月０７日"},
+        {"平成０１年０１月０５日", false, "平成０１年０１月０５日"},
+        {"昭和６５年０１月０１日", false, nullptr},
+        {"明治０１年０１月０１日", false, "明治０１年０１月０１日"},
+        {"平成９９年１２月３１日", false, "平成９９年１２月３１日"},
+        {"平成１２年０２月２９日", false, "平成１２年０２月２９日"},
+        // Not a date.
+        {"あした", false, nullptr},
+        {"平成１４年１２月３２日", false, nullptr},
+        {"平成１３年０２月２９日", false, nullptr},
+        {"平成１４年１３月０１日", false, nullptr},
+        {"平成１４年００月０１日", true, nullptr},
+        {"平成００年１２月０１日", false, nullptr},
+        {"平成１００年０１月０１日", false, nullptr},
+        {"平成１５００００００年０１月０１日", true, nullptr},
+        {"平成１４年１２月０５日後", false, nullptr},
+        {"平成１４年１２", true, nullptr},
+        {"H14年12月05日", false, nullptr},
+        {"１４年１２月０５日", false, nullptr},
+        {"令和０１年０５月０１日", false, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const std::optional<std::string> stored = TypedEraDate(sj(c.typed), c.label_allowed);
+        ASSERT_EQ(stored.has_value(), c.stored != nullptr);
+        if (stored) {
+            EXPECT_EQ(Cp932ToUtf8(*stored), c.stored);
+        }
+    }
+}
+
 TEST(MonthLabel, IsTheFirstSixteenBytes) {
     EXPECT_EQ(Cp932ToUtf8(MonthLabel(DateToEraString({2002, 12, 5}))), "平成１４年１２月");
     EXPECT_EQ(MonthLabel("short"), "short");

@@ -85,6 +85,16 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    try {
+        ledger::MendJanuaryLabelKeys(*db, *ledger);
+    } catch (const std::exception& error) {
+        // Nothing of it was written; the ledger works as before and the
+        // next start tries again.
+        QMessageBox::warning(nullptr, title,
+                             QStringLiteral("台帳の並び順の番号（項番）を直せませんでした。\n\n%1")
+                                 .arg(QString::fromUtf8(error.what())));
+    }
+
     SystemClock clock;
     std::unique_ptr<platform::CapsLock> caps_lock = platform::MakeCapsLock();
     platform::SystemPrinterList printers;

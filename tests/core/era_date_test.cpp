@@ -89,7 +89,13 @@ TEST(ChangeChar, SingleByteCharactersBecomeDoubleByte) {
         {"az-/", "ａｚ－／"},
         {"", ""},
         {"   ", ""},
-        {"\xB1\xB2", "ｱｲ"},  // half-width katakana are kept
+        // Half-width katakana: the full-width kana of the same sound, a
+        // voiced mark joined to its kana where the two make one character.
+        {sj("ｱｲｳｴｵｦﾝｯｰ"), "アイウエオヲンッー"},
+        {sj("ｶﾞｷﾞﾀﾞﾄﾞﾊﾞﾎﾟｳﾞ"), "ガギダドバポヴ"},
+        {sj("ｱﾞﾏﾟﾟ"), "ア゛マ゜゜"},  // no such voiced kana: the marks stand alone
+        {sj("｡｢｣､･"), "。「」、・"},
+        {sj("ｶﾞ12"), "ガ１２"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Cp932ToUtf8(ChangeChar(c.in)), c.out) << c.out;
@@ -108,6 +114,56 @@ TEST(ChangeChar, EveryPrintableCharacterGivesValidCp932) {
         ASSERT_EQ(out.size(), 6u) << c;
         EXPECT_NO_THROW(Cp932ToUtf8(out)) << c;
         EXPECT_TRUE(IsLeadByte(static_cast<unsigned char>(out[2]))) << c;
+    }
+}
+
+TEST(TypedEraDate, TakesEraDatesAndWritesThemAsStored) {
+    const struct {
+        const char* typed;
+        bool label_allowed;
+        const char* stored;  // nullptr: refused
+    } cases[] = {
+        // Half-width digits, one-digit numbers and blanks at the ends.
+        {"平成14年12月13日", false, "平成１４年１２月１３日"},
+        {"平成１４年１２月１３日", false, "平成１４年１２月１３日"},
+        {" 平成14年1月5日 ", false, "平成１４年０１月０５日"},
+        {"", false, ""},
+        {"　 ", false, ""},
+        // Month labels where they are allowed.
+        {"平成14年12月", true, "平成１４年１２月"},
+        {"平成１４年１２月", false, nullptr},
+        {"昭和６４年０１月", true, "昭和６４年０１月"},
+        {"平成０１年０１月", true, "平成０１年０１月"},
+        {"昭和６４年０２月", true, nullptr},
+        // The era of the date, or the one the date dialog shows for its year.
+        {"昭和６４年０１月０７日", false, "昭和６４年０１月０７日"},
+        {"平成０１年０１月０５日", false, "平成０１年０１月０５日"},
+        {"昭和６５年０１月０１日", false, nullptr},
+        {"明治０１年０１月０１日", false, "明治０１年０１月０１日"},
+        {"平成９９年１２月３１日", false, "平成９９年１２月３１日"},
+        {"平成１２年０２月２９日", false, "平成１２年０２月２９日"},
+        // Not a date.
+        {"あした", false, nullptr},
+        {"平成１４年１２月３２日", false, nullptr},
+        {"平成１３年０２月２９日", false, nullptr},
+        {"平成１４年１３月０１日", false, nullptr},
+        {"平成１４年００月０１日", true, nullptr},
+        {"平成００年１２月０１日", false, nullptr},
+        {"平成１００年０１月０１日", false, nullptr},
+        {"平成１５００００００年０１月０１日", true, nullptr},
+        {"平成１４年１２月０５日後", false, nullptr},
+        {"平成１４年１２", true, nullptr},
+        {"H14年12月05日", false, nullptr},
+        {"１４年１２月０５日", false, nullptr},
+        {"令和０１年０５月０１日", false, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const std::optional<std::string> stored = TypedEraDate(sj(c.typed), c.label_allowed);
+        ASSERT_EQ(stored.has_value(), c.stored != nullptr);
+        if (stored) {
+            EXPECT_EQ(Cp932ToUtf8(*stored), c.stored);
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 #include "core/ledger/ledger_tables.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include "store_fixture.h"
 
@@ -59,13 +60,89 @@ TEST(LedgerTables, SalesDateKeyWithAndWithoutSettlementDay) {
         {"平成１４年１２月０５日", 20, 20021205},  // a dated record keeps its day
         {"平成１４年１２月", 20, 20021120},
         {"平成１４年１２月", 0, 20021200},
-        {"平成１５年０１月", 20, 20030020},  // January: month 0, year unchanged
+        // January: December of the year before, so it sorts before the
+        // period's December days (平成１４年１２月２１日 is 20021221).
+        {"平成１５年０１月", 20, 20021220},
+        {"平成１５年０１月", 5, 20021205},
         {"平成１５年０１月", 0, 20030100},
         {"昭和６４年０１月０７日", 0, 19890107},
+        {"明治０１年０１月０１日", 0, 18680101},
+        {"平成９９年１２月３１日", 0, 20871231},
         {"", 0, 20100600},  // no date: today's month, as a label would be
     };
     for (const auto& c : cases)
         EXPECT_EQ(SalesDateKey(sj(c.date), c.settle, clock), c.key) << c.date;
+}
+
+TEST(LedgerTables, SalesDateKeyRefusesAYearNoEraDateHolds) {
+    FixedClock clock({2010, 6, 17});
+    // A year of a million once wrapped the key and sorted the record first.
+    for (const char* date : {"平成１５００００００年０１月０１日", "平成１５００００００年０１月",
+                             "平成１００年０１月０１日", "１８６７年"}) {
+        SCOPED_TRACE(date);
+        try {
+            SalesDateKey(sj(date), 20, clock);
+            ADD_FAILURE() << "no error";
+        } catch (const DateError& error) {
+            EXPECT_STREQ(error.what(),
+                         "　売上日の年が範囲外です。明治元年から平成９９年までの日付を入力して"
+                         "ください。");
+        }
+    }
+}
+
+class JanuaryKeyMendTest : public StoreTest {
+  protected:
+    // Records as the old rule keyed them, and records it keyed right.
+    void AddLedger() {
+        store::Table& t = Ledger();
+        Add(t, {{"売上日", "平成１５年０１月"}, {"項番", "20030020"}, {"氏名", "繰越20"}});
+        Add(t, {{"売上日", "平成１４年１２月２５日"}, {"項番", "20021225"}, {"氏名", "日付"}});
+        Add(t, {{"売上日", "平成１６年０１月"}, {"項番", "20040005"}, {"氏名", "繰越5"}});
+        Add(t, {{"売上日", "平成１５年０１月"}, {"項番", "20030100"}, {"氏名", "締日なし"}});
+        Add(t, {{"売上日", "平成１５年０２月"}, {"項番", "20030120"}, {"氏名", "二月"}});
+        Add(t, {{"売上日", "平成１５年０１月"}, {"氏名", "項番なし"}});
+    }
+    std::vector<std::string> Keys() { return Column(Ledger(), "項番"); }
+};
+
+TEST_F(JanuaryKeyMendTest, JanuaryLabelsTakeDecemberOfTheYearBeforeOnce) {
+    AddLedger();
+    EXPECT_EQ(MendJanuaryLabelKeys(Db(), Ledger()), 2);
+    const std::vector<std::string> mended{"20021220", "20021225", "20031205",
+                                          "20030100", "20030120", ""};
+    EXPECT_EQ(Keys(), mended);
+    EXPECT_EQ(Ledger().FileMark(), 1);
+
+    // Once per file: an opening of the marked file reads the mark only.
+    Reopen();
+    store::Table& t = Ledger();
+    t.Last();
+    t.Edit();
+    t.SetText(sj("項番"), "20030020");
+    t.Post();
+    EXPECT_EQ(MendJanuaryLabelKeys(Db(), Ledger()), 0);
+    EXPECT_EQ(Keys().back(), "20030020");
+}
+
+TEST_F(JanuaryKeyMendTest, AStorageErrorLeavesTheLedgerAsItWasAndUnmarked) {
+    AddLedger();
+    const std::vector<std::string> before = Keys();
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open((Dir() / "receive.DB").string().c_str(), &raw), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(raw,
+                           "CREATE TRIGGER refuse BEFORE UPDATE ON records WHEN new.id >= 3 "
+                           "BEGIN SELECT RAISE(ABORT, 'disk error'); END",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    EXPECT_THROW(MendJanuaryLabelKeys(Db(), Ledger()), store::StoreError);
+    EXPECT_EQ(Keys(), before);
+    EXPECT_EQ(Ledger().FileMark(), 0);
+
+    ASSERT_EQ(sqlite3_exec(raw, "DROP TRIGGER refuse", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(raw);
+    EXPECT_EQ(MendJanuaryLabelKeys(Db(), Ledger()), 2);
+    EXPECT_EQ(Keys()[2], "20031205");
 }
 
 class LedgerOrderTest : public StoreTest {};

@@ -315,6 +315,64 @@ TEST_F(RecordEventsTest, SalesDateRangeCheckOnTheCommittedText) {
     e.NavigatorClick(NavButton::Cancel);
 }
 
+TEST_F(RecordEventsTest, TypedDatesAreMadeFullWidthAndOnlyEraDatesAreTaken) {
+    AddMonth(kDec, 1);
+    AddMonth(kNov, 2);
+    // 入庫日 came in by an import as it was: kept, and not checked while
+    // nobody changes it.
+    AddRecord({{"売上日", "平成１４年１２月０５日"},
+               {"入庫日", "あした"},
+               {"出庫日", "平成１４年１２月０１日"},
+               {"氏名", "山田"}});
+    ShowMonth(kDec);
+    auto& e = Events();
+    // The settlement day makes the range check compare bytes with the period.
+    state.SettleDay = 25;
+    state.TabPeriodStart[1] = sj("平成１４年１１月２６日");
+    state.TabPeriodEnd[1] = sj("平成１４年１２月２５日");
+    const std::string sales_refused =
+        "　売上日の日付が正しくありません。\r平成１４年１２月１０日、または平成１４年１２月の形で"
+        "入力してください。";
+    const std::string out_refused =
+        "　出庫日の日付が正しくありません。\r平成１４年１２月１０日の形で入力してください。";
+    const struct {
+        int field;
+        const char* typed;
+        const char* stored;   // the field afterwards
+        std::string message;  // empty: taken
+    } cases[] = {
+        {rcv::kSalesDate, "平成14年12月13日", "平成１４年１２月１３日", ""},
+        {rcv::kSalesDate, "平成14年12月", "平成１４年１２月", ""},
+        {rcv::kSalesDate, "平成１５００００００年０１月０１日", "", sales_refused},
+        {rcv::kSalesDate, "平成14年12月3日", "平成１４年１２月０３日", ""},
+        {rcv::kSalesDate, "あした", "", sales_refused},
+        {rcv::kSalesDate, "平成14年12月3日", "平成１４年１２月０３日", ""},
+        {rcv::kOutDate, "あした", "平成１４年１２月０１日", out_refused},
+        {rcv::kOutDate, "平成１４年１２月３２日", "平成１４年１２月０１日", out_refused},
+        {rcv::kOutDate, "平成１４年１２月", "平成１４年１２月０１日", out_refused},
+        {rcv::kOutDate, "平成14年12月8日", "平成１４年１２月０８日", ""},
+        {rcv::kDepositDate, "平成14年12月9日", "平成１４年１２月０９日", ""},
+        {rcv::kPayDate1, "きのう", "",
+         "　入金日1の日付が正しくありません。\r平成１４年１２月１０日の形で入力してください。"},
+        {rcv::kPayDate2, "平成１４年１１月３０日", "平成１４年１１月３０日", ""},
+        {rcv::kOutDate, " ", "", ""},
+        {rcv::kInDate, "あした", "あした", ""},  // unchanged: not checked
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        if (!c.message.empty()) questions.Then(Answer::Ok);
+        EXPECT_EQ(Type(c.field, c.typed), c.message.empty());
+        EXPECT_EQ(Cp932ToUtf8(Ledger().Text(c.field)), c.stored);
+        EXPECT_EQ(Messages(), c.message.empty() ? std::vector<std::string>{}
+                                                : std::vector<std::string>{c.message});
+        questions = ScriptedQuestions();
+    }
+    ASSERT_TRUE(e.NavigatorClick(NavButton::Post));
+    EXPECT_EQ(Stored(ledger::ReceiveTable(), "入庫日"), std::vector<std::string>{"あした"});
+    EXPECT_EQ(Stored(ledger::ReceiveTable(), "売上日"),
+              std::vector<std::string>{"平成１４年１２月０３日"});
+}
+
 TEST_F(RecordEventsTest, DateDialogOpensOnTheFieldsDateAndStoresItsResult) {
     AddMonth(kDec, 2);
     AddMonth(kNov, 1);
@@ -455,6 +513,38 @@ TEST_F(RecordEventsTest, PostWithoutSalesDateIsRefusedButBulkCommandsKeepEveryRo
     Ledger().SetFiltered(false);
     Ledger().AppendRecord({"", "", "", "", sj("日付なし")});
     EXPECT_EQ(Stored(ledger::ReceiveTable(), "氏名").size(), 2u);
+}
+
+TEST_F(RecordEventsTest, ASalesDateYearNoKeyHoldsIsRefusedOnPost) {
+    // As a value that came in by a restore: 売上日 is written without the
+    // entry check, and the post is where its key would have wrapped.
+    AddMonth(kDec, 1);
+    AddMonth(kNov, 2);
+    ShowMonth(kDec);
+    auto& e = Events();
+    ASSERT_TRUE(e.NavigatorClick(NavButton::Insert));
+    Type(rcv::kName, "山田");
+    Ledger().SetText(sj("売上日"), sj("平成１５００００００年０１月０１日"));
+    questions.Then(Answer::Ok);
+    EXPECT_FALSE(e.NavigatorClick(NavButton::Post));
+    EXPECT_EQ(
+        Messages(),
+        (std::vector<std::string>{
+            "　売上日の年が範囲外です。明治元年から平成９９年までの日付を入力してください。"}));
+    EXPECT_EQ(Ledger().GetState(), store::State::Insert);
+    EXPECT_EQ(Cp932ToUtf8(Ledger().Text(sj("氏名"))), "山田");
+    EXPECT_EQ(Stored(ledger::ReceiveTable(), "氏名"), std::vector<std::string>{});
+    e.NavigatorClick(NavButton::Cancel);
+
+    // A bulk command's post fails the same way, and its transaction with it.
+    state.BulkUpdate = 1;
+    state.HoldTotals = 1;
+    EXPECT_THROW(e.WriteTogether([&] {
+        Ledger().AppendRecord({sj("平成１４年１２月０１日"), "", "", "", sj("一件目")});
+        Ledger().AppendRecord({sj("平成１５００００００年０１月"), "", "", "", sj("二件目")});
+    }),
+                 ledgerwin::PostRefused);
+    EXPECT_EQ(Stored(ledger::ReceiveTable(), "氏名"), std::vector<std::string>{});
 }
 
 TEST_F(RecordEventsTest, ARefusedPostKeepsThePendingExitOwedAndCountsItOnce) {

@@ -273,6 +273,32 @@ TEST_F(RecordEntryTest, TypingIntoTheBlankPanelOfAnEmptyMonthBeginsARecord) {
     EXPECT_EQ(Window().TotalPanel()->text(), "1");
 }
 
+TEST_F(RecordEntryTest, TypedDatesShowFullWidthAndAWrongOneGivesTheOldTextBack) {
+    AddMonth(kDec, 1, 1);
+    AddMonth(kNov, 2, 0);
+    Window();
+    // Half-width digits committed: stored and shown as the date dialog would
+    // have written it.
+    Compose(Memo(0, "DBMemo7"), "平成14年12月3日");
+    EXPECT_EQ(ledger_.Text(sj("入庫日")), sj("平成１４年１２月０３日"));
+    EXPECT_EQ(Memo(0, "DBMemo7")->text(), U("平成１４年１２月０３日"));
+
+    // Not a date: the message names the field, and the field shows the
+    // text it had.
+    questions_.Then(Answer::Ok);
+    Compose(Memo(0, "DBMemo7"), "あした");
+    EXPECT_EQ(
+        Messages(),
+        std::vector<std::string>{
+            "　入庫日の日付が正しくありません。\r平成１４年１２月１０日の形で入力してください。"});
+    EXPECT_EQ(ledger_.Text(sj("入庫日")), sj("平成１４年１２月０３日"));
+    EXPECT_EQ(Memo(0, "DBMemo7")->text(), U("平成１４年１２月０３日"));
+
+    Nav("DBNavigator1", "登録")->click();
+    EXPECT_EQ(ledger_.GetState(), store::State::Browse);
+    EXPECT_EQ(ledger_.Text(sj("入庫日")), sj("平成１４年１２月０３日"));
+}
+
 TEST_F(RecordEntryTest, TheFirstTotalsOfAFreshLedgerShowWhileTheRecordIsEntered) {
     Window();
     ASSERT_EQ(Window().TabControl1()->count(), 2);

@@ -66,6 +66,47 @@ const std::array<std::string, 0x5F>& FullWidthAscii() {
     return table;
 }
 
+// Half-width katakana (CP932 0xA1–0xDF) and their full-width forms, UTF-8.
+constexpr std::array<const char*, 0xDF - 0xA1 + 1> kFullWidthKana{
+    "。", "「", "」", "、", "・", "ヲ", "ァ", "ィ", "ゥ", "ェ", "ォ", "ャ", "ュ", "ョ", "ッ", "ー",
+    "ア", "イ", "ウ", "エ", "オ", "カ", "キ", "ク", "ケ", "コ", "サ", "シ", "ス", "セ", "ソ", "タ",
+    "チ", "ツ", "テ", "ト", "ナ", "ニ", "ヌ", "ネ", "ノ", "ハ", "ヒ", "フ", "ヘ", "ホ", "マ", "ミ",
+    "ム", "メ", "モ", "ヤ", "ユ", "ヨ", "ラ", "リ", "ル", "レ", "ロ", "ワ", "ン", "゛", "゜"};
+
+struct KanaForms {
+    std::string plain;   // CP932
+    std::string voiced;  // with ﾞ, or empty when the kana has no voiced form
+    std::string semi;    // with ﾟ, or empty
+};
+
+// The full-width forms of each half-width katakana byte, CP932.
+const std::array<KanaForms, kFullWidthKana.size()>& FullWidthKana() {
+    static const auto table = [] {
+        std::array<KanaForms, kFullWidthKana.size()> result;
+        for (size_t i = 0; i < kFullWidthKana.size(); ++i)
+            result[i].plain = sj(kFullWidthKana[i]);
+        auto set = [&](unsigned byte, const char* voiced, const char* semi) {
+            result[byte - 0xA1].voiced = sj(voiced);
+            if (semi != nullptr) result[byte - 0xA1].semi = sj(semi);
+        };
+        const char* const ka_to[] = {"ガ", "ギ", "グ", "ゲ", "ゴ", "ザ", "ジ", "ズ",
+                                     "ゼ", "ゾ", "ダ", "ヂ", "ヅ", "デ", "ド"};
+        for (unsigned b = 0xB6; b <= 0xC4; ++b)
+            set(b, ka_to[b - 0xB6], nullptr);
+        const char* const ha_voiced[] = {"バ", "ビ", "ブ", "ベ", "ボ"};
+        const char* const ha_semi[] = {"パ", "ピ", "プ", "ペ", "ポ"};
+        for (unsigned b = 0xCA; b <= 0xCE; ++b)
+            set(b, ha_voiced[b - 0xCA], ha_semi[b - 0xCA]);
+        set(0xB3, "ヴ", nullptr);
+        return result;
+    }();
+    return table;
+}
+
+bool IsHalfWidthKana(unsigned char c) {
+    return c >= 0xA1 && c <= 0xDF;
+}
+
 }  // namespace
 
 Date SystemClock::Today() const {
@@ -176,8 +217,21 @@ std::string ChangeChar(std::string_view text) {
             out += static_cast<char>(c + 0x1F);
         } else if (c >= 0x20 && c <= 0x7E) {
             out += full_width[c - 0x20];
+        } else if (IsHalfWidthKana(c)) {
+            // ｶﾞ is one sound: the voiced mark joins the kana before it.
+            const KanaForms& kana = FullWidthKana()[c - 0xA1];
+            const auto mark = i + 1 < end ? static_cast<unsigned char>(text[i + 1]) : 0;
+            if (mark == 0xDE && !kana.voiced.empty()) {
+                out += kana.voiced;
+                ++i;
+            } else if (mark == 0xDF && !kana.semi.empty()) {
+                out += kana.semi;
+                ++i;
+            } else {
+                out += kana.plain;
+            }
         } else {
-            out += text[i];  // control bytes, 0xA0, half-width katakana
+            out += text[i];  // control bytes, 0xA0
         }
     }
     return out;
@@ -185,6 +239,87 @@ std::string ChangeChar(std::string_view text) {
 
 std::string MonthLabel(std::string_view era_date) {
     return std::string(era_date.substr(0, kMonthLabelBytes));
+}
+
+namespace {
+
+// Reads one or two full-width digits at pos; -1 when there are none.
+int ReadNumber(std::string_view text, size_t& pos) {
+    int value = 0;
+    int digits = 0;
+    while (digits < 3 && pos + 1 < text.size() && static_cast<unsigned char>(text[pos]) == 0x82 &&
+           static_cast<unsigned char>(text[pos + 1]) >= 0x4F &&
+           static_cast<unsigned char>(text[pos + 1]) <= 0x58) {
+        value = value * 10 + (static_cast<unsigned char>(text[pos + 1]) - 0x4F);
+        pos += 2;
+        ++digits;
+    }
+    return digits == 1 || digits == 2 ? value : -1;
+}
+
+bool ReadChar(std::string_view text, size_t& pos, const std::string& what) {
+    if (text.compare(pos, what.size(), what) != 0) return false;
+    pos += what.size();
+    return true;
+}
+
+// Whether a date may be written in `era`: the era it falls in, or the one
+// the date dialog shows for its year.
+bool WrittenIn(Era era, Date date) {
+    return EraOfDate(date).era == era || EraOfYear(date.year).era == era;
+}
+
+}  // namespace
+
+std::optional<std::string> TypedEraDate(std::string_view typed, bool month_label_allowed) {
+    static const std::string kYear = sj("年"), kMonth = sj("月"), kDay = sj("日");
+    std::string text = ChangeChar(typed);
+    static const std::string kBlank = sj("　");
+    while (text.size() >= kBlank.size() && text.compare(0, kBlank.size(), kBlank) == 0)
+        text.erase(0, kBlank.size());
+    while (text.size() >= kBlank.size() &&
+           text.compare(text.size() - kBlank.size(), kBlank.size(), kBlank) == 0)
+        text.erase(text.size() - kBlank.size());
+    if (text.empty()) return std::string();
+    const auto& era_names = EraNames();
+    size_t era = 0;
+    while (era < era_names.size() && text.compare(0, era_names[era].size(), era_names[era]) != 0)
+        ++era;
+    if (era == era_names.size()) return std::nullopt;
+
+    size_t pos = era_names[era].size();
+    const int era_year = ReadNumber(text, pos);
+    if (era_year < 1 || !ReadChar(text, pos, kYear)) return std::nullopt;
+    const int month = ReadNumber(text, pos);
+    if (month < 1 || month > 12 || !ReadChar(text, pos, kMonth)) return std::nullopt;
+    const Era era_of_text = kEraTable[era].era;
+    const int year = era_year + kEraTable[era].offset;
+    char numbers[32];
+    if (pos == text.size()) {
+        // A month label: some day of the month is written in its era.
+        if (!month_label_allowed) return std::nullopt;
+        const Date first{year, month, 1};
+        const Date last{year, month, DaysInMonth(year, month)};
+        if (last < kFirstEraDate || first > kLastEraDate) return std::nullopt;
+        if (!WrittenIn(era_of_text, std::max(first, kFirstEraDate)) &&
+            !WrittenIn(era_of_text, std::min(last, kLastEraDate)))
+            return std::nullopt;
+        std::snprintf(numbers, sizeof numbers, "%02d", era_year);
+        std::string out = era_names[era] + ChangeChar(numbers) + kYear;
+        std::snprintf(numbers, sizeof numbers, "%02d", month);
+        return out + ChangeChar(numbers) + kMonth;
+    }
+    const int day = ReadNumber(text, pos);
+    if (day < 1 || !ReadChar(text, pos, kDay) || pos != text.size()) return std::nullopt;
+    const Date date{year, month, day};
+    if (!IsValidDate(date) || date < kFirstEraDate || date > kLastEraDate) return std::nullopt;
+    if (!WrittenIn(era_of_text, date)) return std::nullopt;
+    std::snprintf(numbers, sizeof numbers, "%02d", era_year);
+    std::string out = era_names[era] + ChangeChar(numbers) + kYear;
+    std::snprintf(numbers, sizeof numbers, "%02d", month);
+    out += ChangeChar(numbers) + kMonth;
+    std::snprintf(numbers, sizeof numbers, "%02d", day);
+    return out + ChangeChar(numbers) + kDay;
 }
 
 Date CharToDate(std::string_view text, const Clock& clock) {

@@ -8,6 +8,7 @@
 #include <array>
 #include <compare>
 #include <cstddef>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -112,9 +113,11 @@ std::string FormatEraDate(Date date);
 std::string DateToEraString(Date date);
 
 // Single-byte characters to their double-byte forms: digits and letters
-// become full-width (H14 → Ｈ１４), a blank becomes the full-width blank.
+// become full-width (H14 → Ｈ１４), a blank becomes the full-width blank,
+// half-width katakana the full-width katakana of the same sound, a voiced
+// mark joining the kana before it where the two make one (ｶﾞ → ガ, ﾊﾟ → パ).
 // Double-byte characters are copied unchanged (a lead byte at the very end is
-// copied alone); control bytes and half-width katakana are kept as they are.
+// copied alone); control bytes are kept as they are.
 // Blanks and control bytes at both ends are removed.
 std::string ChangeChar(std::string_view cp932_text);
 
@@ -122,6 +125,18 @@ std::string ChangeChar(std::string_view cp932_text);
 std::string MonthLabel(std::string_view era_date);
 
 // ---- Parsing ------------------------------------------------------------
+
+// A date typed into a date field, in the form the field holds: single-byte
+// characters made double-byte first (ChangeChar, as the date dialog's result
+// is), then an era name of the era table, a year of the era, 年, a month, 月,
+// a day and 日, each number of one or two digits (written back with two). The
+// date must be a real date from 明治元年 to 平成９９年, in the era it is written
+// in or in the era the date dialog shows for its year (平成元年０１月０５日).
+// With month_label_allowed the day part may be left off (a month label).
+// Blanks (single-byte or full-width) at the ends are dropped. Gives the text
+// to store, empty for a text that is nothing but blanks, or
+// nothing when the text is not such a date.
+std::optional<std::string> TypedEraDate(std::string_view cp932_text, bool month_label_allowed);
 
 // Parses an era date string or a month label into year, month and day; parts
 // it cannot find are today's, and the result is always a valid date.

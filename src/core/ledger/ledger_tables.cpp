@@ -1,6 +1,10 @@
 #include "core/ledger/ledger_tables.h"
 
+#include <stdexcept>
+#include <vector>
+
 #include "core/ledger/cp932.h"
+#include "core/ledger/record_store.h"
 
 namespace ravelto::ledger {
 
@@ -102,25 +106,71 @@ const std::string& OrderFurigana() {
     return s;
 }
 
-int32_t SalesDateKey(std::string_view sales_date, int settle_day, const Clock& clock) {
+namespace {
+
+bool HasDayChar(std::string_view sales_date) {
     static const std::string day_char = sj("日");
-    bool has_day = false;
     for (size_t i = 0; i < sales_date.size();) {
         if (IsLeadByte(static_cast<unsigned char>(sales_date[i])) && i + 1 < sales_date.size()) {
-            if (sales_date.substr(i, 2) == day_char) has_day = true;
+            if (sales_date.substr(i, 2) == day_char) return true;
             i += 2;
         } else {
             ++i;
         }
     }
-    Date d = CharToDate(sales_date, clock);
-    int month = d.month;
-    int day = d.day;
-    if (!has_day) {
+    return false;
+}
+
+// The file mark of a ledger whose January month labels have their key in
+// December of the year before.
+constexpr int32_t kJanuaryLabelKeysMended = 1;
+
+}  // namespace
+
+int32_t SalesDateKey(std::string_view sales_date, int settle_day, const Clock& clock) {
+    const Date d = CharToDate(sales_date, clock);
+    // Beyond these years the key would not fit, and no era date is written.
+    if (d.year < kFirstEraDate.year || d.year > kLastEraDate.year)
+        throw DateError(
+            "　売上日の年が範囲外です。明治元年から平成９９年までの日付を入力してください。");
+    int64_t year = d.year;
+    int64_t month = d.month;
+    int64_t day = d.day;
+    if (!HasDayChar(sales_date)) {
         day = settle_day;
-        if (settle_day != 0) month -= 1;
+        if (settle_day != 0 && --month == 0) {
+            month = 12;
+            --year;
+        }
     }
-    return static_cast<int32_t>(d.year * 10000 + month * 100 + day);
+    return static_cast<int32_t>(year * 10000 + month * 100 + day);
+}
+
+int MendJanuaryLabelKeys(store::Database& db, store::Table& ledger) {
+    if (ledger.FileMark() >= kJanuaryLabelKeysMended) return 0;
+    if (ledger.GetState() != store::State::Browse || ledger.Filtered() || !ledger.Order().empty())
+        throw std::logic_error("MendJanuaryLabelKeys: the ledger must be as opened");
+    // Keyed by the old rule: month 00 with the settlement day as its day. No
+    // other key has a month of 00 and a day.
+    std::vector<int> stale;
+    for (int n = 1; n <= ledger.RecordCount(); ++n) {
+        const store::Record r = ledger.ReadAt(n);
+        const int32_t key = r.Int(rcv::kSalesDateKey);
+        if (key > 0 && key % 10000 < 100 && key % 100 != 0 && !HasDayChar(r.Text(rcv::kSalesDate)))
+            stale.push_back(n);
+    }
+    store::Transaction transaction(db);
+    for (const int n : stale) {
+        ledger.SetRecNo(n);
+        const int32_t key = ledger.Int(rcv::kSalesDateKey);
+        ledger.Edit();
+        ledger.SetInt(rcv::kSalesDateKey, (key / 10000 - 1) * 10000 + 1200 + key % 100);
+        ledger.Post();
+    }
+    ledger.SetFileMark(kJanuaryLabelKeysMended);
+    transaction.Commit();
+    if (!stale.empty()) ledger.First();
+    return static_cast<int>(stale.size());
 }
 
 }  // namespace ravelto::ledger

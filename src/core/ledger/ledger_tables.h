@@ -11,6 +11,11 @@
 #include "core/ledger/eradate.h"
 #include "core/ledger/table_schema.h"
 
+namespace ravelto::store {
+class Database;
+class Table;
+}  // namespace ravelto::store
+
 namespace ravelto::ledger {
 
 // Field positions of receive.DB (0-based, in the order of the backup header).
@@ -106,8 +111,17 @@ const std::string& OrderFurigana();     // ふりがな
 
 // 項番: year × 10000 + month × 100 + day of 売上日 (CharToDate). A bare month
 // label (no 日) takes settle_day as its day and, when settle_day is not 0, the
-// previous month (January becomes month 0 of the same year), so it sorts just
-// before every dated record of its period.
+// month before (January: December of the year before), so it sorts just
+// before every dated record of its period. Throws DateError (a Japanese
+// message) for a year outside 明治元年 to 平成９９年.
 int32_t SalesDateKey(std::string_view sales_date, int settle_day, const Clock& clock);
+
+// Ledgers keyed January month labels under a settlement day as month 0 of
+// their own year (平成１５年０１月 under day 20: 20030020), after every
+// December day of the period. Gives those records the key of today's rule
+// (20021220), once per ledger file, in one transaction; the file is marked
+// so that later openings only read the mark. Call on the ledger as opened,
+// before its record events are installed. Returns the records mended.
+int MendJanuaryLabelKeys(store::Database& db, store::Table& ledger);
 
 }  // namespace ravelto::ledger

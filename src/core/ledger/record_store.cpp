@@ -1553,6 +1553,19 @@ Record Table::ReadAt(int rec_no) const {
     return t.Fetch(id, rec_no - 1);
 }
 
+// The file's own user_version: a header field, written in the transaction.
+int32_t Table::FileMark() const {
+    Impl& t = *impl_;
+    Impl::Stmt s(t, "PRAGMA " + t.alias + ".user_version");
+    return s.Step() ? sqlite3_column_int(s.get(), 0) : 0;
+}
+
+void Table::SetFileMark(int32_t mark) {
+    Impl& t = *impl_;
+    t.CheckWritable();
+    t.db.Exec("PRAGMA " + t.alias + ".user_version = " + std::to_string(mark), t.name_utf8);
+}
+
 // ---------------------------------------------------------------------------
 // Database
 

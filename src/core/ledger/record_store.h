@@ -158,6 +158,13 @@ class Table {
     // Reading without moving the cursor and without events.
     Record ReadAt(int rec_no) const;  // 1-based view position
 
+    // A number kept in the table's file beside its records (0 in a file that
+    // has none), marking which one-time mends of stored values the file has
+    // had. Written like a record: inside a Transaction it commits or rolls
+    // back with it.
+    int32_t FileMark() const;
+    void SetFileMark(int32_t mark);
+
   private:
     friend class Database;
     friend class Transaction;

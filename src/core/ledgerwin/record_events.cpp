@@ -289,6 +289,14 @@ void LedgerRecordEvents::Table1BeforePost() {
     // focus where it is.
     if (state_.BulkUpdate != 1 && IsBlank(ledger_.Text(rcv::kSalesDate)))
         throw PostRefused("　売上日を入力してください。");
+    // A year no key can hold is refused before anything is written.
+    const std::string sales_date = ledger_.Text(rcv::kSalesDate);
+    int32_t key = 0;
+    try {
+        key = ledger::SalesDateKey(sales_date, state_.SettleDay, clock_);
+    } catch (const DateError& error) {
+        throw PostRefused(error.what());
+    }
     // A bulk command's records are not the ones being typed into.
     if (state_.ExitPending == 1 && state_.BulkUpdate != 1) {
         const int field = pending_field_;
@@ -298,8 +306,7 @@ void LedgerRecordEvents::Table1BeforePost() {
         }
         if (MoveFocusOn) MoveFocusOn();
     }
-    posted_sales_date_ = ledger_.Text(rcv::kSalesDate);
-    const int32_t key = ledger::SalesDateKey(posted_sales_date_, state_.SettleDay, clock_);
+    posted_sales_date_ = sales_date;
     if (ledger_.Text(rcv::kSalesDateKey).empty() || ledger_.Int(rcv::kSalesDateKey) != key)
         ledger_.SetInt(rcv::kSalesDateKey, key);
 }
@@ -379,15 +386,45 @@ bool LedgerRecordEvents::CommitField(int field_index, std::string_view text) {
         pending_field_ = field_index;
         return true;
     }
+    // Text equal to the field's own is no change, whatever it holds (a date
+    // that came in by an import is kept as it came).
     if (ledger_.Text(field_index) == text) return true;
+    std::string value(text);
+    if (IsDateField(field_index)) {
+        // Half-width digits typed are made full-width, as the date dialog's
+        // result is, so that byte comparisons and the range check hold.
+        const bool sales_date = field_index == rcv::kSalesDate;
+        const std::optional<std::string> date = TypedEraDate(text, sales_date);
+        if (!date) {
+            RefuseDate(field_index);
+            return false;
+        }
+        value = *date;
+    }
+    if (ledger_.Text(field_index) == value) return true;
     BeginEdit();
     if (ledger_.GetState() == store::State::Browse) return false;
-    ledger_.SetText(field_index, text);
+    ledger_.SetText(field_index, value);
     if (field_index == rcv::kSalesDate) {
         SalesDateChanged();
-        return ledger_.Text(field_index) == text;
+        return ledger_.Text(field_index) == value;
     }
     return true;
+}
+
+void LedgerRecordEvents::RefuseDate(int field_index) {
+    const std::string& name = ledger_.Def().fields[field_index].name;
+    std::string example = DateToEraString(clock_.Today());
+    if (field_index == rcv::kSalesDate) example += sj("、または") + MonthLabel(example);
+    questions_.Warn(sj("　") + name + sj("の日付が正しくありません。\r") + example +
+                    sj("の形で入力してください。"));
+    // 売上日 goes empty, as an out-of-range date does; another date field
+    // keeps the text it had.
+    if (field_index != rcv::kSalesDate || ledger_.Text(field_index).empty()) return;
+    BeginEdit();
+    if (ledger_.GetState() == store::State::Browse) return;
+    ledger_.SetText(field_index, "");
+    SalesDateChanged();
 }
 
 void LedgerRecordEvents::FieldExit(int field_index) {

@@ -31,8 +31,8 @@ class Table;
 namespace ravelto::ledgerwin {
 
 // A post the record events refuse (a record entered by hand without a
-// 売上日). what() is the message in UTF-8; the record stays in edit or insert
-// state.
+// 売上日, or a 売上日 whose year is outside the era dates). what() is the
+// message in UTF-8; the record stays in edit or insert state.
 class PostRefused : public std::runtime_error {
   public:
     using std::runtime_error::runtime_error;
@@ -94,7 +94,10 @@ class LedgerRecordEvents {
     // written. An amount must be a whole number within 32 bits whose sums
     // and totals also fit: otherwise a message is shown, nothing is written
     // and false is returned (the control shows the field's value again). A
-    // committed 売上日 runs the range check. False also for a read-only field.
+    // date must be empty or an era date (TypedEraDate; 売上日 may also be a
+    // month label): otherwise a message names the field and the field keeps
+    // its text, except 売上日, which is emptied. A committed 売上日 runs the
+    // range check. False also for a read-only field.
     bool CommitField(int field_index, std::string_view text);
 
     // The focus left a field (after CommitField of its text). Clears
@@ -147,6 +150,7 @@ class LedgerRecordEvents {
     void TakeSnapshot();
     void RunExit(int field_index);
     void SalesDateChanged();
+    void RefuseDate(int field_index);
     bool SalesDateOutOfRange(const std::string& date) const;
     void BeginEdit();
 

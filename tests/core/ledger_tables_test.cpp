@@ -131,7 +131,7 @@ TEST_F(JanuaryKeyMendTest, AStorageErrorLeavesTheLedgerAsItWasAndUnmarked) {
     sqlite3* raw = nullptr;
     ASSERT_EQ(sqlite3_open((Dir() / "receive.DB").string().c_str(), &raw), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(raw,
-                           "CREATE TRIGGER refuse BEFORE UPDATE ON records WHEN new.id >= 3 "
+                           "CREATE TRIGGER refuse BEFORE UPDATE ON receive WHEN new.id >= 3 "
                            "BEGIN SELECT RAISE(ABORT, 'disk error'); END",
                            nullptr, nullptr, nullptr),
               SQLITE_OK);

@@ -7,7 +7,7 @@
 #include <map>
 #include <system_error>
 
-#include "core/ledger/record_store.h"
+#include "core/store/record_store.h"
 
 namespace ravelto::bench {
 

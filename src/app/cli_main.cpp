@@ -8,10 +8,10 @@
 #include <string_view>
 
 #include "core/accounting/name_group_generator.h"
-#include "core/ledger/cp932.h"
 #include "core/ledger/ledger_generator.h"
-#include "core/ledger/ledger_tables.h"
-#include "core/ledger/record_store.h"
+#include "core/store/ledger_tables.h"
+#include "core/store/record_store.h"
+#include "core/text/cp932.h"
 
 namespace {
 

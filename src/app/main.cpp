@@ -10,8 +10,8 @@
 #include <memory>
 
 #include "core/accounting/name_groups.h"
-#include "core/ledger/ledger_tables.h"
-#include "core/ledger/record_store.h"
+#include "core/store/ledger_tables.h"
+#include "core/store/record_store.h"
 #include "platform/caps_lock.h"
 #include "platform/help_viewer.h"
 #include "platform/ledger_lock.h"

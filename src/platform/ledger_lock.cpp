@@ -12,8 +12,8 @@
 #include <unistd.h>
 #endif
 
-#include "core/ledger/cp932.h"
-#include "core/ledger/settings_file.h"
+#include "core/settings/settings_file.h"
+#include "core/text/cp932.h"
 
 namespace ravelto::platform {
 

@@ -8,7 +8,7 @@
 #include <QColor>
 #include <QPalette>
 
-#include "core/ledger/title_colors.h"
+#include "core/settings/title_colors.h"
 
 namespace ravelto::platform {
 

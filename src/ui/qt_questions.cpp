@@ -6,7 +6,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 
-#include "core/ledger/cp932.h"
+#include "core/text/cp932.h"
 #include "ui/application_setup.h"
 #include "ui/components/color_dlg.h"
 #include "ui/components/date_dialog.h"

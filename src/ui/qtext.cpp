@@ -1,7 +1,7 @@
 #include "ui/qtext.h"
 
-#include "core/ledger/cp932.h"
 #include "core/ledger/questions.h"
+#include "core/text/cp932.h"
 
 namespace ravelto::ui {
 

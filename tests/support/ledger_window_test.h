@@ -10,9 +10,9 @@
 #include <fstream>
 #include <memory>
 
-#include "core/ledger/eradate.h"
-#include "core/ledger/ledger_tables.h"
-#include "core/ledger/record_store.h"
+#include "core/store/ledger_tables.h"
+#include "core/store/record_store.h"
+#include "core/text/eradate.h"
 #include "platform/caps_lock.h"
 #include "platform/help_viewer.h"
 #include "platform/printers.h"

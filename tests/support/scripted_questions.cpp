@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/ledger/cp932.h"
+#include "core/text/cp932.h"
 
 namespace ravelto::testing {
 

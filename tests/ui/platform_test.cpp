@@ -13,8 +13,8 @@
 #include <QSettings>
 #include <QTextBrowser>
 
-#include "core/ledger/cp932.h"
-#include "core/ledger/title_colors.h"
+#include "core/settings/title_colors.h"
+#include "core/text/cp932.h"
 #include "platform/caps_lock.h"
 #include "platform/help_viewer.h"
 #include "platform/ledger_lock.h"

@@ -8,7 +8,7 @@
 #include <QTimer>
 #include <functional>
 
-#include "core/ledger/cp932.h"
+#include "core/text/cp932.h"
 #include "ui/components/date_dialog.h"
 #include "ui/qt_questions.h"
 

@@ -2,8 +2,8 @@
 
 #include <limits>
 
-#include "core/ledger/cp932.h"
-#include "core/ledger/record_store.h"
+#include "core/store/record_store.h"
+#include "core/text/cp932.h"
 
 namespace ravelto::accounting {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/accounting/name_groups.h"
-#include "core/ledger/ledger_tables.h"
+#include "core/store/ledger_tables.h"
 
 namespace ravelto::accounting {
 

@@ -3,7 +3,7 @@
 // Synthetic name groups for demos, screenshots and benchmarks: customers of a
 // generated ledger billed together on one total invoice.
 
-#include "core/ledger/record_store.h"
+#include "core/store/record_store.h"
 
 namespace ravelto::accounting {
 

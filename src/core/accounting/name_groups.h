@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/ledger/table_schema.h"
+#include "core/store/table_schema.h"
 
 namespace ravelto::store {
 class Table;

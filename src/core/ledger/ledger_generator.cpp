@@ -5,10 +5,10 @@
 #include <stdexcept>
 #include <string>
 
-#include "core/ledger/cp932.h"
-#include "core/ledger/eradate.h"
-#include "core/ledger/ledger_tables.h"
-#include "core/ledger/month_period.h"
+#include "core/store/ledger_tables.h"
+#include "core/text/cp932.h"
+#include "core/text/eradate.h"
+#include "core/text/month_period.h"
 
 namespace ravelto::ledger {
 

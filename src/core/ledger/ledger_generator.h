@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "core/ledger/record_store.h"
+#include "core/store/record_store.h"
 
 namespace ravelto::ledger {
 

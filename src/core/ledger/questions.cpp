@@ -1,6 +1,6 @@
 #include "core/ledger/questions.h"
 
-#include "core/ledger/cp932.h"
+#include "core/text/cp932.h"
 
 namespace ravelto {
 

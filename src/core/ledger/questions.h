@@ -16,9 +16,9 @@
 #include <string_view>
 #include <vector>
 
-#include "core/ledger/company_info.h"
-#include "core/ledger/eradate.h"
-#include "core/ledger/title_colors.h"
+#include "core/settings/company_info.h"
+#include "core/settings/title_colors.h"
+#include "core/text/eradate.h"
 
 namespace ravelto {
 

@@ -1,8 +1,8 @@
 // The settings files the ledger window reads at creation and writes on close.
 #include <filesystem>
 
-#include "core/ledger/startup_settings.h"
 #include "core/ledgerwin/receive_data_form.h"
+#include "core/settings/startup_settings.h"
 
 namespace ravelto::ledgerwin {
 

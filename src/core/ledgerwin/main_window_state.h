@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "core/ledger/company_info.h"
-#include "core/ledger/title_colors.h"
 #include "core/ledgerwin/month_tabs.h"
+#include "core/settings/company_info.h"
+#include "core/settings/title_colors.h"
 
 namespace ravelto::ledgerwin {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <utility>
 
-#include "core/ledger/cp932.h"
-#include "core/ledger/record_store.h"
+#include "core/store/record_store.h"
+#include "core/text/cp932.h"
 
 namespace ravelto::ledgerwin {
 

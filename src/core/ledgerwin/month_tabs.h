@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/ledger/eradate.h"
+#include "core/text/eradate.h"
 
 namespace ravelto::store {
 class Table;

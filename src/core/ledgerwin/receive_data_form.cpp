@@ -5,10 +5,10 @@
 
 #include "core/accounting/balance.h"
 #include "core/accounting/name_groups.h"
-#include "core/ledger/cp932.h"
-#include "core/ledger/filter_expression.h"
-#include "core/ledger/record_store.h"
-#include "core/ledger/settings_dialogs.h"
+#include "core/settings/settings_dialogs.h"
+#include "core/store/filter_expression.h"
+#include "core/store/record_store.h"
+#include "core/text/cp932.h"
 
 namespace ravelto::ledgerwin {
 

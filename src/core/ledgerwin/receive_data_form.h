@@ -12,10 +12,10 @@
 #include <string_view>
 #include <vector>
 
-#include "core/ledger/eradate.h"
 #include "core/ledger/questions.h"
 #include "core/ledgerwin/main_window_state.h"
 #include "core/ledgerwin/record_events.h"
+#include "core/text/eradate.h"
 
 namespace ravelto::store {
 class Database;

@@ -4,9 +4,9 @@
 #include <utility>
 #include <vector>
 
-#include "core/ledger/cp932.h"
-#include "core/ledger/ledger_tables.h"
-#include "core/ledger/record_store.h"
+#include "core/store/ledger_tables.h"
+#include "core/store/record_store.h"
+#include "core/text/cp932.h"
 
 namespace ravelto::ledgerwin {
 

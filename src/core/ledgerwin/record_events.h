@@ -19,9 +19,9 @@
 #include <string_view>
 
 #include "core/accounting/balance.h"
-#include "core/ledger/eradate.h"
 #include "core/ledger/questions.h"
 #include "core/ledgerwin/main_window_state.h"
+#include "core/text/eradate.h"
 
 namespace ravelto::store {
 class Database;

@@ -11,9 +11,9 @@
 #include <algorithm>
 
 #include "core/accounting/name_groups.h"
-#include "core/ledger/cp932.h"
 #include "core/ledger/questions.h"
-#include "core/ledger/settings_file.h"
+#include "core/settings/settings_file.h"
+#include "core/text/cp932.h"
 #include "ui/components/restore_pos.h"
 #include "ui/qtext.h"
 

@@ -11,7 +11,7 @@
 #include <optional>
 #include <vector>
 
-#include "core/ledger/record_store.h"
+#include "core/store/record_store.h"
 
 class QPushButton;
 class QToolButton;

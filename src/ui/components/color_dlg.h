@@ -8,7 +8,7 @@
 #include <QList>
 #include <string_view>
 
-#include "core/ledger/title_colors.h"
+#include "core/settings/title_colors.h"
 
 class QComboBox;
 class QFrame;

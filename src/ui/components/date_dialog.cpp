@@ -12,7 +12,7 @@
 #include <QTimer>
 #include <algorithm>
 
-#include "core/ledger/cp932.h"
+#include "core/text/cp932.h"
 #include "ui/qtext.h"
 
 namespace ravelto::ui {

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/ledger/eradate.h"
+#include "core/text/eradate.h"
 
 class QCalendarWidget;
 class QLabel;

@@ -8,9 +8,9 @@
 #include <QTextBlock>
 #include <QVBoxLayout>
 
-#include "core/ledger/cp932.h"
 #include "core/ledger/questions.h"
-#include "core/ledger/settings_dialogs.h"
+#include "core/settings/settings_dialogs.h"
+#include "core/text/cp932.h"
 #include "ui/qtext.h"
 
 namespace ravelto::ui {

@@ -6,7 +6,7 @@
 #include <QDialog>
 #include <array>
 
-#include "core/ledger/company_info.h"
+#include "core/settings/company_info.h"
 
 class QLineEdit;
 class QPushButton;

@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "core/ledger/settings_dialogs.h"
+#include "core/settings/settings_dialogs.h"
 
 namespace ravelto::ui {
 

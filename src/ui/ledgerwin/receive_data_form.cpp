@@ -24,12 +24,12 @@
 #include <stdexcept>
 #include <utility>
 
-#include "core/ledger/cp932.h"
 #include "core/ledger/questions.h"
-#include "core/ledger/record_store.h"
-#include "core/ledger/title_colors.h"
 #include "core/ledgerwin/record_events.h"
 #include "core/ledgerwin/window_layout.h"
+#include "core/settings/title_colors.h"
+#include "core/store/record_store.h"
+#include "core/text/cp932.h"
 #include "platform/caps_lock.h"
 #include "platform/help_viewer.h"
 #include "platform/printers.h"

@@ -14,8 +14,8 @@
 #include <optional>
 #include <string_view>
 
-#include "core/ledger/cp932.h"
 #include "core/ledgerwin/window_layout.h"
+#include "core/text/cp932.h"
 #include "ui/qtext.h"
 
 namespace ravelto::ui {

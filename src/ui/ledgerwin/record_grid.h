@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "core/ledger/record_store.h"
 #include "core/ledgerwin/main_window_state.h"
+#include "core/store/record_store.h"
 
 class QCheckBox;
 class QComboBox;

@@ -14,6 +14,7 @@
 #include <optional>
 #include <string_view>
 
+#include "core/ledgerwin/record_events.h"
 #include "core/ledgerwin/window_layout.h"
 #include "core/text/cp932.h"
 #include "ui/qtext.h"
@@ -411,11 +412,13 @@ bool RecordPanel::eventFilter(QObject* watched, QEvent* event) {
             }
             break;
         case QEvent::InputMethod: {
-            // The input method's commit is text committed to the field.
+            // The input method's commit is text committed to the field. A date
+            // is checked whole, so it waits for Enter or the leaving of its
+            // field: one typed in pieces (平成, then 14年…) is not refused half-way.
             auto* im = static_cast<QInputMethodEvent*>(event);
             if (im->commitString().isEmpty()) break;
             static_cast<QObject*>(watched)->event(event);
-            if (FieldCommit && b->typed) FieldCommit(field);
+            if (FieldCommit && b->typed && !ledgerwin::IsDateField(field)) FieldCommit(field);
             return true;
         }
         case QEvent::FocusOut: {

@@ -85,11 +85,16 @@ class RecordEntryTest : public testing::LedgerWindowTest {
         edit->selectAll();
         QTest::keyClicks(edit, text);
     }
-    // Text the input method commits into a control: committed to the field.
+    // Text the input method commits into a control, in place of its text:
+    // committed to the field (a date waits for Enter or the leaving of it).
     void Compose(QLineEdit* edit, const char* utf8) {
         edit->setFocus(Qt::MouseFocusReason);
         ASSERT_TRUE(edit->hasFocus());
         edit->selectAll();
+        ComposeMore(edit, utf8);
+    }
+    // A further commit of the input method, after the text already there.
+    void ComposeMore(QLineEdit* edit, const char* utf8) {
         QInputMethodEvent event;
         event.setCommitString(U(utf8));
         QApplication::sendEvent(edit, &event);
@@ -278,8 +283,9 @@ TEST_F(RecordEntryTest, TypedDatesShowFullWidthAndAWrongOneGivesTheOldTextBack) 
     AddMonth(kNov, 2, 0);
     Window();
     // Half-width digits committed: stored and shown as the date dialog would
-    // have written it.
+    // have written it once the field is left.
     Compose(Memo(0, "DBMemo7"), "平成14年12月3日");
+    Enter(Memo(0, "DBMemo7"));
     EXPECT_EQ(ledger_.Text(sj("入庫日")), sj("平成１４年１２月０３日"));
     EXPECT_EQ(Memo(0, "DBMemo7")->text(), U("平成１４年１２月０３日"));
 
@@ -287,6 +293,7 @@ TEST_F(RecordEntryTest, TypedDatesShowFullWidthAndAWrongOneGivesTheOldTextBack) 
     // text it had.
     questions_.Then(Answer::Ok);
     Compose(Memo(0, "DBMemo7"), "あした");
+    Enter(Memo(0, "DBMemo7"));
     EXPECT_EQ(
         Messages(),
         std::vector<std::string>{
@@ -297,6 +304,15 @@ TEST_F(RecordEntryTest, TypedDatesShowFullWidthAndAWrongOneGivesTheOldTextBack) 
     Nav("DBNavigator1", "登録")->click();
     EXPECT_EQ(ledger_.GetState(), store::State::Browse);
     EXPECT_EQ(ledger_.Text(sj("入庫日")), sj("平成１４年１２月０３日"));
+
+    // A date committed by the input method in pieces is checked whole, when
+    // the field is left.
+    Compose(Memo(0, "DBMemo8"), "平成");
+    ComposeMore(Memo(0, "DBMemo8"), "14年12月4日");
+    EXPECT_EQ(Messages().size(), 1u);
+    Enter(Memo(0, "DBMemo8"));
+    EXPECT_EQ(Messages().size(), 1u);
+    EXPECT_EQ(ledger_.Text(sj("出庫日")), sj("平成１４年１２月０４日"));
 }
 
 TEST_F(RecordEntryTest, TheFirstTotalsOfAFreshLedgerShowWhileTheRecordIsEntered) {

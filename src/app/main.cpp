@@ -20,6 +20,7 @@
 #include "platform/user_settings.h"
 #include "ui/accounting/flist_form.h"
 #include "ui/application_setup.h"
+#include "ui/guarded_application.h"
 #include "ui/ledgerwin/receive_data_form.h"
 #include "ui/qt_questions.h"
 
@@ -54,7 +55,7 @@ int main(int argc, char** argv) {
     std::unique_ptr<platform::SingleInstanceLock> lock = platform::MakeInstanceLock("EX_Ravelto");
     if (!lock->Acquire()) return 0;
 
-    QApplication app(argc, argv);
+    ui::GuardedApplication app(argc, argv);
     ui::SetUpApplication(app);
     const QString title = QString::fromUtf8(ui::kApplicationTitle);
 

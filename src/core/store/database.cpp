@@ -1,0 +1,599 @@
+// The Database: the connection and its main file, the table files attached to
+// it (made, checked and brought up to this version's fields on open), the
+// super-journals a failed commit left, and SQLite's errors in the user's words.
+
+#include "core/store/record_store.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
+#include <cerrno>
+
+#include "core/store/store_internals.h"
+
+namespace ravelto::store {
+
+namespace {
+
+// The column name of the earlier layout; index names still count fields this way.
+std::string NumberedCol(int i) {
+    return "c" + std::to_string(i + 1);
+}
+
+std::string QuoteIdent(std::string_view utf8) {
+    std::string out = "\"";
+    for (char c : utf8) {
+        out += c;
+        if (c == '"') out += '"';
+    }
+    return out + "\"";
+}
+
+bool FolderWritable(const fs::path& dir) {
+#ifdef _WIN32
+    return ::_waccess(dir.c_str(), 2) == 0;
+#else
+    return ::access(dir.c_str(), W_OK) == 0;
+#endif
+}
+
+}  // namespace
+
+std::string DbMessage(sqlite3* db, int rc, const std::string& table_utf8, const fs::path& dir) {
+    std::string t = "「" + table_utf8 + "」";
+    switch (rc & 0xff) {
+        case SQLITE_READONLY:
+        case SQLITE_CANTOPEN:
+        case SQLITE_PERM:
+            if ((db && sqlite3_extended_errcode(db) == SQLITE_READONLY_DIRECTORY) ||
+                (!dir.empty() && !FolderWritable(dir)))
+                return "データベースのフォルダ「" + dir.string() + "」が読み取り専用のため、" + t +
+                       "に書き込めません。";
+            break;
+        default:
+            break;
+    }
+    switch (rc & 0xff) {
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+            return t + "は他のプログラムが使用中です。しばらくしてからやり直してください。";
+        case SQLITE_READONLY:
+            return t + "は読み取り専用のため書き込めません。";
+        case SQLITE_FULL:
+            return "ディスクに空きがないため" + t + "に書き込めません。";
+        case SQLITE_NOTADB:
+        case SQLITE_CORRUPT:
+            return t + "は壊れているか、表のファイルではありません。";
+        case SQLITE_CANTOPEN:
+            return t + "を開けません。";
+        case SQLITE_PERM:
+        case SQLITE_AUTH:
+            return t + "を使う権限がありません。";
+        case SQLITE_IOERR:
+            return t + "の読み書きに失敗しました。";
+        default:
+            return t + "でエラーが起きました（" +
+                   std::string(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)) + "）。";
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Database
+
+namespace {
+const char* kSchemaMark = ".ravelto.db";
+}
+
+Database::Database(fs::path dir) : impl_(std::make_unique<Impl>()) {
+    impl_->dir = std::move(dir);
+    std::error_code ec;
+    fs::create_directories(impl_->dir, ec);
+    if (!fs::is_directory(impl_->dir))
+        throw StoreError("データベースのフォルダ「" + impl_->dir.string() + "」を作れません。");
+    // The main database is a small file of its own in the folder: SQLite keeps
+    // a commit that spans several attached files atomic (its super-journal)
+    // only when the main database has a file name. It never holds data.
+    std::string main_path = (impl_->dir / kSchemaMark).string();
+    int rc = sqlite3_open_v2(main_path.c_str(), &impl_->db,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_close(impl_->db);
+        impl_->db = nullptr;
+        rc = sqlite3_open_v2("", &impl_->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        if (rc != SQLITE_OK) {
+            sqlite3_close(impl_->db);
+            throw StoreError("データベースを開けません（" + std::string(sqlite3_errstr(rc)) +
+                             "）。");
+        }
+    }
+    sqlite3_extended_result_codes(impl_->db, 0);
+    sqlite3_busy_timeout(impl_->db, impl_->busy_ms);
+}
+
+Database::~Database() {
+    for (auto& t : impl_->tables)
+        t->impl_->FinalizeAll();
+    if (impl_->depth > 0) sqlite3_exec(impl_->db, "ROLLBACK", nullptr, nullptr, nullptr);
+    impl_->tables.clear();
+    sqlite3_close_v2(impl_->db);
+}
+
+fs::path Database::DirectoryFor(const fs::path& start_dir) {
+    const char* env = std::getenv("CARDATA");
+    if (env && *env) return fs::path(env);
+    return start_dir / "CARDATA";
+}
+
+const fs::path& Database::Directory() const {
+    return impl_->dir;
+}
+sqlite3* Database::Handle() {
+    return impl_->db;
+}
+bool Database::InTransaction() const {
+    return impl_->depth > 0;
+}
+
+void Database::SetBusyTimeout(int milliseconds) {
+    impl_->busy_ms = milliseconds;
+    sqlite3_busy_timeout(impl_->db, milliseconds);
+}
+
+Table* Database::Find(std::string_view name) {
+    for (auto& t : impl_->tables)
+        if (t->Name() == name) return t.get();
+    return nullptr;
+}
+
+namespace {
+
+std::string TypeName(FieldType t) {
+    switch (t) {
+        case FieldType::Text:
+            return "text";
+        case FieldType::Integer:
+            return "integer";
+        case FieldType::Logical:
+            return "logical";
+    }
+    return "text";
+}
+
+std::shared_ptr<TableSchema> MakeSchema(const TableDef& def) {
+    auto s = std::make_shared<TableSchema>();
+    s->def = def;
+    std::string name_utf8 = U(def.name);
+    s->table = QuoteIdent(fs::path(name_utf8).stem().string());
+    for (size_t i = 0; i < def.fields.size(); ++i) {
+        s->columns.push_back(QuoteIdent(U(def.fields[i].name)));
+        if (!s->index.emplace(def.fields[i].name, static_cast<int>(i)).second)
+            throw StoreError("表「" + name_utf8 + "」の項目「" + U(def.fields[i].name) +
+                             "」が重複しています。");
+    }
+    auto check = [&](const std::string& f) {
+        if (!s->index.count(f))
+            throw StoreError("表「" + name_utf8 + "」に項目「" + U(f) + "」はありません。");
+    };
+    OrderDef primary;
+    for (const auto& o : def.orders)
+        if (o.name.empty()) primary = o;
+    s->orders.push_back(primary);
+    for (const auto& o : def.orders) {
+        for (const auto& k : o.keys)
+            check(k.field);
+        if (!o.name.empty()) s->orders.push_back(o);
+    }
+    for (const auto& ix : def.indexes)
+        for (const auto& f : ix)
+            check(f);
+    return s;
+}
+
+}  // namespace
+
+namespace {
+
+// Removes a file and its rollback journal (a leftover of a stopped creation).
+void RemoveWithJournal(const fs::path& file) {
+    std::error_code ec;
+    fs::remove(file, ec);
+    fs::remove(fs::path(file.string() + "-journal"), ec);
+}
+
+// Whether the table file holds at least one record. A file that cannot be
+// read counts as holding records, so that an empty companion is never taken
+// for a new table on a guess.
+bool HoldsRecords(const fs::path& file, int busy_ms) {
+    std::error_code ec;
+    if (!fs::exists(file, ec)) return false;
+    auto size = fs::file_size(file, ec);
+    if (ec) return true;
+    if (size == 0) return false;
+    sqlite3* c = nullptr;
+    // Read-write, so that a hot journal is played back before the records are counted.
+    int rc = sqlite3_open_v2(file.string().c_str(), &c, SQLITE_OPEN_READWRITE, nullptr);
+    bool holds = true;
+    if (rc == SQLITE_OK) {
+        sqlite3_busy_timeout(c, busy_ms);
+        // The records' table is named after the file, or "records" in a file
+        // not yet renamed.
+        for (const std::string& table :
+             {QuoteIdent(file.stem().string()), std::string("records")}) {
+            sqlite3_stmt* s = nullptr;
+            rc = sqlite3_prepare_v2(c, ("SELECT 1 FROM " + table + " LIMIT 1").c_str(), -1, &s,
+                                    nullptr);
+            if (rc == SQLITE_OK) {
+                rc = sqlite3_step(s);
+                holds = rc != SQLITE_DONE;
+            } else if (rc == SQLITE_ERROR) {
+                holds = false;  // a database without records: not a table of ours
+            }
+            sqlite3_finalize(s);
+            if (rc != SQLITE_ERROR) break;
+        }
+    }
+    sqlite3_close(c);
+    return holds;
+}
+
+// Whether a rollback journal names the super-journal: SQLite writes the
+// super-journal's path at the end of each journal of a commit that spans
+// several files, and plays the journal back only while that file exists.
+bool JournalNames(const fs::path& journal, const std::string& super_name) {
+    std::ifstream in(journal, std::ios::binary);
+    if (!in) return true;  // unreadable: keep the super-journal
+    in.seekg(0, std::ios::end);
+    std::streamoff size = in.tellg();
+    std::streamoff from = std::max<std::streamoff>(0, size - 8192);
+    in.seekg(from);
+    std::string tail(static_cast<size_t>(size - from), '\0');
+    in.read(tail.data(), static_cast<std::streamsize>(tail.size()));
+    return !in || tail.find(super_name) != std::string::npos;
+}
+
+// Removes the super-journals of the connection's main file that a failed
+// commit left behind. SQLite deletes a super-journal itself once it has
+// played back the journals that name it; one that no journal names any more
+// keeps nothing. Called once an opened table has been read (a hot journal of
+// its own has then been played back); a journal of a table not opened yet
+// still names its super-journal, which then stays.
+void RemoveLeftoverSuperJournals(const fs::path& dir) {
+    const std::string prefix = std::string(kSchemaMark) + "-mj";
+    std::error_code ec;
+    std::vector<fs::path> supers, journals;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        std::string name = it->path().filename().string();
+        if (name.rfind(prefix, 0) == 0)
+            supers.push_back(it->path());
+        else if (name.size() > 8 && name.compare(name.size() - 8, 8, "-journal") == 0)
+            journals.push_back(it->path());
+    }
+    if (ec) return;
+    for (const auto& super : supers) {
+        std::string name = super.filename().string();
+        bool named = std::any_of(journals.begin(), journals.end(),
+                                 [&](const fs::path& j) { return JournalNames(j, name); });
+        if (!named) fs::remove(super, ec);
+    }
+}
+
+// Gives a newly made table file its own name, durably: the file's contents
+// reach the disk before the name does.
+void PutInPlace(const fs::path& temp, const fs::path& file, const std::string& name_utf8) {
+    auto fail = [&](const std::string& why) {
+        RemoveWithJournal(temp);
+        throw StoreError("「" + name_utf8 + "」を作れません（" + why + "）。");
+    };
+#ifdef _WIN32
+    std::error_code ec;
+    fs::rename(temp, file, ec);
+    if (ec) fail(ec.message());
+#else
+    int fd = ::open(temp.c_str(), O_RDONLY);
+    if (fd < 0 || ::fsync(fd) != 0) {
+        int err = errno;
+        if (fd >= 0) ::close(fd);
+        fail(std::strerror(err));
+    }
+    ::close(fd);
+    if (::rename(temp.c_str(), file.c_str()) != 0) fail(std::strerror(errno));
+    int dir = ::open(file.parent_path().c_str(), O_RDONLY | O_DIRECTORY);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+#endif
+}
+
+}  // namespace
+
+Table& Database::Open(const TableDef& def) {
+    if (Table* t = Find(def.name)) return *t;
+    Impl& d = *impl_;
+    std::string name_utf8 = U(def.name);
+    if (d.depth > 0) throw StoreError("「" + name_utf8 + "」: 処理の途中では表を開けません。");
+    if (d.tables.size() >= 10)
+        throw StoreError("「" + name_utf8 + "」: 一度に開ける表の数（10）を超えています。");
+    auto schema = MakeSchema(def);
+    std::string alias;
+    for (int n = 1;; ++n) {
+        alias = "t" + std::to_string(n);
+        bool used = false;
+        for (auto& t : d.tables)
+            if (t->impl_->alias == alias) used = true;
+        if (!used) break;
+    }
+    auto attach = [&](const fs::path& file) {
+        std::string path = file.string();
+        sqlite3_stmt* s = nullptr;
+        int rc =
+            sqlite3_prepare_v2(d.db, ("ATTACH DATABASE ? AS " + alias).c_str(), -1, &s, nullptr);
+        if (rc == SQLITE_OK) {
+            sqlite3_bind_text(s, 1, path.c_str(), -1, SQLITE_TRANSIENT);
+            rc = sqlite3_step(s);
+            if (rc == SQLITE_DONE) rc = SQLITE_OK;
+        }
+        sqlite3_finalize(s);
+        if (rc != SQLITE_OK) throw StoreError(DbMessage(d.db, rc, name_utf8, d.dir));
+    };
+    auto detach = [&] {
+        return sqlite3_exec(d.db, ("DETACH DATABASE " + alias).c_str(), nullptr, nullptr, nullptr);
+    };
+    // Checks the attached file's fields and gives it what it lacks.
+    auto prepare = [&] {
+        // Reading the schema finds a file that is not a table of ours.
+        d.Exec("SELECT count(*) FROM " + alias + ".sqlite_master", name_utf8);
+        {
+            // journal_mode answers a row; WAL would not keep attached files together.
+            sqlite3_stmt* s = nullptr;
+            int rc = sqlite3_prepare_v2(d.db, ("PRAGMA " + alias + ".journal_mode").c_str(), -1, &s,
+                                        nullptr);
+            std::string mode;
+            if (rc == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW)
+                mode = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+            sqlite3_finalize(s);
+            if (mode == "wal") d.Exec("PRAGMA " + alias + ".journal_mode = DELETE", name_utf8);
+        }
+        // Existing fields must match by position; missing ones are added.
+        std::vector<std::pair<std::string, std::string>> existing;
+        auto has_table = [&](const std::string& table) {
+            sqlite3_stmt* s = nullptr;
+            int rc = sqlite3_prepare_v2(
+                d.db,
+                ("SELECT 1 FROM " + alias + ".sqlite_master WHERE type='table' AND name=?").c_str(),
+                -1, &s, nullptr);
+            if (rc != SQLITE_OK) throw StoreError(DbMessage(d.db, rc, name_utf8, d.dir));
+            sqlite3_bind_text(s, 1, table.c_str(), -1, SQLITE_TRANSIENT);
+            bool found = sqlite3_step(s) == SQLITE_ROW;
+            sqlite3_finalize(s);
+            return found;
+        };
+        bool has_fields = has_table("fields");
+        // A file of ours from before the columns were named after the fields.
+        bool numbered =
+            has_fields && has_table("records") && !has_table(fs::path(name_utf8).stem().string());
+        if (has_fields) {
+            sqlite3_stmt* s = nullptr;
+            int rc = sqlite3_prepare_v2(
+                d.db, ("SELECT name, type FROM " + alias + ".fields ORDER BY pos").c_str(), -1, &s,
+                nullptr);
+            if (rc != SQLITE_OK) throw StoreError(DbMessage(d.db, rc, name_utf8, d.dir));
+            while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+                const void* p = sqlite3_column_blob(s, 0);
+                int n = sqlite3_column_bytes(s, 0);
+                existing.emplace_back(
+                    std::string(static_cast<const char*>(p), static_cast<size_t>(n)),
+                    reinterpret_cast<const char*>(sqlite3_column_text(s, 1)));
+            }
+            sqlite3_finalize(s);
+            if (rc != SQLITE_DONE) throw StoreError(DbMessage(d.db, rc, name_utf8, d.dir));
+        }
+        for (size_t i = 0; i < existing.size() && i < def.fields.size(); ++i) {
+            if (existing[i].first != def.fields[i].name ||
+                existing[i].second != TypeName(def.fields[i].type))
+                throw StoreError("「" + name_utf8 + "」の項目 " + std::to_string(i + 1) + "（" +
+                                 U(existing[i].first) + "）が、この版の表の形（" +
+                                 U(def.fields[i].name) + "）と合いません。");
+        }
+        bool need_write = !has_fields || numbered || existing.size() < def.fields.size();
+        std::vector<std::string> wanted_indexes;
+        {
+            auto index_sql = [&](const std::vector<std::pair<std::string, bool>>& cols) {
+                std::string name = "ix";
+                std::string list;
+                for (size_t i = 0; i < cols.size(); ++i) {
+                    int c = schema->index.at(cols[i].first);
+                    bool text = def.fields[c].type == FieldType::Text;
+                    const std::string& col = schema->columns[c];
+                    name += "_" + NumberedCol(c) + (text ? "" : "z") + (cols[i].second ? "d" : "");
+                    list += (i ? ", " : "") + (text ? col : "IFNULL(" + col + ",0)") +
+                            (cols[i].second ? " DESC" : "");
+                }
+                wanted_indexes.push_back(name + "\n" + "CREATE INDEX IF NOT EXISTS " + alias + "." +
+                                         name + " ON " + schema->table + " (" + list + ")");
+            };
+            for (const auto& o : schema->orders) {
+                if (o.keys.empty()) continue;
+                // Directions relative to the first key: the index is read
+                // backwards for a descending first key (row ids then fall in
+                // the direction of that key, as the order wants).
+                std::vector<std::pair<std::string, bool>> cols;
+                for (const auto& k : o.keys)
+                    cols.emplace_back(k.field, k.descending != o.keys.front().descending);
+                index_sql(cols);
+            }
+            for (const auto& ix : def.indexes) {
+                std::vector<std::pair<std::string, bool>> cols;
+                for (const auto& f : ix)
+                    cols.emplace_back(f, false);
+                index_sql(cols);
+            }
+        }
+        {
+            std::string have;
+            sqlite3_stmt* s = nullptr;
+            sqlite3_prepare_v2(
+                d.db, ("SELECT name FROM " + alias + ".sqlite_master WHERE type='index'").c_str(),
+                -1, &s, nullptr);
+            while (s && sqlite3_step(s) == SQLITE_ROW)
+                have +=
+                    std::string(reinterpret_cast<const char*>(sqlite3_column_text(s, 0))) + "\n";
+            sqlite3_finalize(s);
+            for (const auto& w : wanted_indexes)
+                if (have.find(w.substr(0, w.find('\n')) + "\n") == std::string::npos)
+                    need_write = true;
+        }
+        if (need_write) {
+            d.Exec("BEGIN", name_utf8);
+            try {
+                std::string cols;
+                for (size_t i = 0; i < def.fields.size() && !has_fields; ++i)
+                    cols += ", " + schema->columns[i] +
+                            (def.fields[i].type == FieldType::Text ? " BLOB" : " INTEGER");
+                if (numbered) {
+                    // Renaming keeps every row, index and trigger; the indexes
+                    // follow the renamed columns.
+                    d.Exec("ALTER TABLE " + alias + ".records RENAME TO " + schema->table,
+                           name_utf8);
+                    for (size_t i = 0; i < existing.size(); ++i)
+                        d.Exec("ALTER TABLE " + alias + "." + schema->table + " RENAME COLUMN " +
+                                   NumberedCol(static_cast<int>(i)) + " TO " + schema->columns[i],
+                               name_utf8);
+                }
+                if (!has_fields) {
+                    d.Exec("CREATE TABLE " + alias + "." + schema->table +
+                               " (id INTEGER PRIMARY KEY" + cols + ")",
+                           name_utf8);
+                    d.Exec("CREATE TABLE " + alias +
+                               ".fields (pos INTEGER PRIMARY KEY, name BLOB NOT NULL, type TEXT "
+                               "NOT NULL)",
+                           name_utf8);
+                } else {
+                    for (size_t i = existing.size(); i < def.fields.size(); ++i)
+                        d.Exec("ALTER TABLE " + alias + "." + schema->table + " ADD COLUMN " +
+                                   schema->columns[i] +
+                                   (def.fields[i].type == FieldType::Text ? " BLOB" : " INTEGER"),
+                               name_utf8);
+                }
+                for (size_t i = existing.size(); i < def.fields.size(); ++i) {
+                    sqlite3_stmt* s = nullptr;
+                    int rc = sqlite3_prepare_v2(
+                        d.db, ("INSERT INTO " + alias + ".fields VALUES (?, ?, ?)").c_str(), -1, &s,
+                        nullptr);
+                    if (rc == SQLITE_OK) {
+                        sqlite3_bind_int(s, 1, static_cast<int>(i + 1));
+                        sqlite3_bind_blob(s, 2, def.fields[i].name.data(),
+                                          static_cast<int>(def.fields[i].name.size()),
+                                          SQLITE_TRANSIENT);
+                        std::string tn = TypeName(def.fields[i].type);
+                        sqlite3_bind_text(s, 3, tn.c_str(), -1, SQLITE_TRANSIENT);
+                        rc = sqlite3_step(s);
+                        if (rc == SQLITE_DONE) rc = SQLITE_OK;
+                    }
+                    sqlite3_finalize(s);
+                    if (rc != SQLITE_OK) throw StoreError(DbMessage(d.db, rc, name_utf8, d.dir));
+                }
+                for (const auto& w : wanted_indexes)
+                    d.Exec(w.substr(w.find('\n') + 1), name_utf8);
+                d.Exec("COMMIT", name_utf8);
+            } catch (...) {
+                sqlite3_exec(d.db, "ROLLBACK", nullptr, nullptr, nullptr);
+                throw;
+            }
+        }
+    };
+
+    const fs::path file = d.dir / def.name;
+    std::error_code ec;
+    const bool exists = fs::exists(file, ec);
+    const bool empty = exists && fs::is_regular_file(file, ec) && fs::file_size(file, ec) == 0;
+    if (empty) {
+        for (const auto& other : def.companions)
+            if (HoldsRecords(d.dir / other, d.busy_ms))
+                throw StoreError("「" + name_utf8 + "」が空（0バイト）になっています。「" +
+                                 U(other) +
+                                 "」にはデータがあるため、この表のファイルが失われたものと考え"
+                                 "られます。バックアップから戻してください。");
+    }
+    if (!exists || empty) {
+        // A new file gets its schema under a temporary name and takes its own
+        // name only then: a stop half way never leaves an empty table file.
+        const fs::path temp = d.dir / ("." + def.name + ".new");
+        RemoveWithJournal(temp);
+        attach(temp);
+        try {
+            prepare();
+        } catch (...) {
+            detach();
+            RemoveWithJournal(temp);
+            throw;
+        }
+        if (detach() != SQLITE_OK) {
+            std::string why = DbMessage(d.db, sqlite3_errcode(d.db), name_utf8, d.dir);
+            RemoveWithJournal(temp);
+            throw StoreError(why);
+        }
+        // A journal beside the empty file would be played back into the new one.
+        if (empty) fs::remove(fs::path(file.string() + "-journal"), ec);
+        PutInPlace(temp, file, name_utf8);
+    }
+    attach(file);
+    try {
+        prepare();
+    } catch (...) {
+        detach();
+        throw;
+    }
+    RemoveLeftoverSuperJournals(d.dir);
+
+    auto impl = std::make_unique<Table::Impl>(d, *this);
+    impl->schema = schema;
+    impl->alias = alias;
+    impl->qualified = alias + "." + schema->table;
+    impl->name_utf8 = name_utf8;
+    impl->order = 0;
+    {
+        Table::Impl& i = *impl;
+        std::string cols = i.SelectColumns();
+        i.sql_read_row = "SELECT " + cols + " FROM " + i.qualified + " WHERE id = ?";
+        i.sql_insert = "INSERT INTO " + i.qualified + " (" + cols + ") VALUES (?";
+        for (int f = 1; f < i.FieldCount(); ++f)
+            i.sql_insert += ", ?";
+        i.sql_insert += ")";
+        i.sql_update = "UPDATE " + i.qualified + " SET ";
+        for (int f = 0; f < i.FieldCount(); ++f)
+            i.sql_update += (f ? ", " : "") + i.Col(f) + " = ?";
+        i.sql_update += " WHERE id = ?";
+    }
+    d.tables.push_back(std::unique_ptr<Table>(new Table(std::move(impl))));
+    return *d.tables.back();
+}
+
+void Database::Close(Table& table) {
+    Impl& d = *impl_;
+    auto it =
+        std::find_if(d.tables.begin(), d.tables.end(), [&](auto& t) { return t.get() == &table; });
+    if (it == d.tables.end()) return;
+    Table::Impl& t = *table.impl_;
+    if (t.busy > 0) t.Error("イベントの処理中は表を閉じられません。");
+    if (d.depth > 0) t.Error("処理の途中では表を閉じられません。");
+    t.FinalizeAll();
+    std::string alias = t.alias;
+    d.tables.erase(it);
+    sqlite3_exec(d.db, ("DETACH DATABASE " + alias).c_str(), nullptr, nullptr, nullptr);
+}
+}  // namespace ravelto::store

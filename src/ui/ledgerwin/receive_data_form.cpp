@@ -11,7 +11,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenuBar>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
@@ -24,19 +23,17 @@
 #include <stdexcept>
 #include <utility>
 
-#include "core/ledger/questions.h"
-#include "core/ledgerwin/record_events.h"
 #include "core/ledgerwin/window_layout.h"
 #include "core/settings/title_colors.h"
 #include "core/store/record_store.h"
 #include "core/text/cp932.h"
 #include "platform/caps_lock.h"
-#include "platform/help_viewer.h"
 #include "platform/printers.h"
 #include "platform/system_colors.h"
 #include "ui/application_setup.h"
 #include "ui/components/restore_pos.h"
 #include "ui/ledgerwin/record_grid.h"
+#include "ui/ledgerwin/utf8_caption.h"
 #include "ui/qtext.h"
 
 namespace ravelto::ui {
@@ -173,10 +170,6 @@ QLabel* SunkenLabel(QWidget* parent, const QString& text, const char* name) {
 
 // OTotalLabel under TotalLabel in personal mode.
 constexpr int kPersonalLabelHeight = 20;
-
-QString Q(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
 
 }  // namespace
 
@@ -421,316 +414,10 @@ void TReceiveDataForm::BuildTabArea() {
     });
 }
 
-void TReceiveDataForm::UseRecordEvents(store::Database& db) {
-    core_->UseRecordEvents(db);
-    // A post that ran a field's pending exit moves on to the next control;
-    // that focus change is not the user leaving the field again.
-    core_->RecordEvents()->MoveFocusOn = [this] {
-        QWidget* focus = QApplication::focusWidget();
-        if (focus != nullptr && grid_->isAncestorOf(focus)) focusNextChild();
-    };
-}
-
-void TReceiveDataForm::ConnectGrid() {
-    grid_->RecordClicked = [this](int rec_no) {
-        if (busy_) return;
-        LedgerRecordEvents* events = core_->RecordEvents();
-        if (events == nullptr) {
-            Run([this, rec_no] { core_->Ledger().SetRecNo(rec_no); });
-        } else if (CommitTyped()) {
-            // Posts the record being entered first, as any move does.
-            Run([events, rec_no] { events->MoveTo(rec_no); });
-        }
-        grid_->FollowCursor();
-        Render();
-    };
-    grid_->FieldKey = [this](int row, int field) {
-        if (busy_) return;
-        LedgerRecordEvents* events = core_->RecordEvents();
-        if (events == nullptr) return;
-        // Typing into another record's panel (the focus moved on there)
-        // moves to that record first.
-        if (row != grid_->CurrentRow()) grid_->ActivateRow(row);
-        if (row != grid_->CurrentRow()) return;
-        Run([events, field] { events->FieldKey(field); });
-    };
-    grid_->FieldCommit = [this](int row, int field) { CommitControl(row, field); };
-    grid_->FieldExit = [this](int row, int field) {
-        if (busy_) return;
-        LedgerRecordEvents* events = core_->RecordEvents();
-        if (events == nullptr || row != grid_->CurrentRow()) return;
-        Run([events, field] { events->FieldExit(field); });
-    };
-    grid_->FieldDblClick = [this](int row, int field) {
-        if (busy_) return;
-        LedgerRecordEvents* events = core_->RecordEvents();
-        if (events == nullptr || row != grid_->CurrentRow() || !IsDateField(field)) return;
-        if (!CommitTyped()) return;
-        Run([events, field] { events->DateFieldDblClick(field); });
-    };
-    grid_->FieldClick = [this](int, int field) {
-        if (busy_) return;
-        LedgerRecordEvents* events = core_->RecordEvents();
-        if (events == nullptr) return;
-        try {
-            if (const std::optional<std::string> hint = events->FieldClick(field))
-                statusBar()->showMessage(ToQ(*hint));
-        } catch (const std::exception& error) {
-            Report(error);
-        }
-    };
-    grid_->BeforeScroll = [this] { return busy_ || CommitTyped(); };
-    grid_->CancelKey = [this] {
-        if (!busy_) Navigate(NavButton::Cancel);
-    };
-}
-
-bool TReceiveDataForm::CommitControl(int row, int field) {
-    if (busy_ || row < 0 || row >= grid_->RowCount()) return false;
-    LedgerRecordEvents* events = core_->RecordEvents();
-    RecordPanel* panel = grid_->Panel(row);
-    if (events == nullptr || row != grid_->CurrentRow()) {
-        // Not the record being entered: its panel shows its record again.
-        panel->DropTyped(field);
-        Render();
-        return false;
-    }
-    std::string text;
-    try {
-        text = panel->CommitText(field);
-    } catch (const TextError& error) {
-        // A character the ledger cannot hold: nothing is written, and the
-        // typed text stays in its control to be mended.
-        ShowError(questions_, error);
-        return false;
-    }
-    bool taken = false;
-    Run([&] { taken = events->CommitField(field, text); });
-    // Taken or refused, the control now shows the field's value.
-    panel->DropTyped(field);
-    Render();
-    return taken;
-}
-
-bool TReceiveDataForm::CommitTyped() {
-    if (core_->RecordEvents() == nullptr) return true;
-    // Only the current record's panel edits its record; what other panels
-    // hold goes when they are shown again.
-    const int row = grid_->CurrentRow();
-    if (row < 0) return true;
-    const int field = grid_->Panel(row)->TypedField();
-    // Refused: the record keeps its value, and the command waits.
-    return field < 0 || CommitControl(row, field);
-}
-
-void TReceiveDataForm::DropTyped() {
-    for (int r = 0; r < grid_->RowCount(); ++r)
-        grid_->Panel(r)->DropTyped();
-}
-
-void TReceiveDataForm::Navigate(NavButton button) {
-    if (busy_) return;
-    LedgerRecordEvents* events = core_->RecordEvents();
-    if (events == nullptr) {
-        // Showing only: the moves.
-        Run([this, button] {
-            store::Table& t = core_->Ledger();
-            if (button == NavButton::First) t.First();
-            if (button == NavButton::Prior) t.Prior();
-            if (button == NavButton::Next) t.Next();
-            if (button == NavButton::Last) t.Last();
-        });
-    } else {
-        // Cancel and delete drop what was typed; the others post it.
-        if (button == NavButton::Cancel || button == NavButton::Delete)
-            DropTyped();
-        else if (!CommitTyped())
-            return;
-        Run([events, button] { events->NavigatorClick(button); });
-    }
-    grid_->FollowCursor();
-    Render();
-}
-
-QAction* TReceiveDataForm::AddAction(QMenu* menu, const char* name, const QString& caption,
-                                     const QKeySequence& shortcut) {
-    auto* action = new QAction(caption, this);
-    action->setObjectName(QString::fromLatin1(name));
-    if (!shortcut.isEmpty()) action->setShortcut(shortcut);
-    menu->addAction(action);
-    actions_[name] = action;
-    return action;
-}
-
-void TReceiveDataForm::BuildMenus() {
-    QMenuBar* bar = menuBar();
-    bar->setObjectName(QStringLiteral("MainMenu1"));
-
-    QMenu* file = bar->addMenu(Q("ﾌｧｲﾙ(&F)"));
-    file->setObjectName(QStringLiteral("File1"));
-    AddAction(file, "Backup1", Q("ﾊﾞｯｸｱｯﾌﾟ(&B)"), QKeySequence(Qt::CTRL | Qt::Key_B));
-    AddAction(file, "Restore1", Q("ﾘｽﾄｱ(&R)"), QKeySequence(Qt::CTRL | Qt::Key_R));
-    file->addSeparator();
-    AddAction(file, "RepairWrite1", Q("修理明細書書込"));
-    repair_separator_ = file->addSeparator();
-    AddAction(file, "ListPrint1", Q("一覧印刷(&P)"), QKeySequence(Qt::CTRL | Qt::Key_P));
-    for (int i = 1; i <= 10; ++i) {
-        const std::string name = "Print" + std::to_string(i);
-        QAction* a = AddAction(file, "", Q("定型印刷"));
-        actions_.erase("");
-        a->setObjectName(QString::fromStdString(name));
-        a->setVisible(false);
-        actions_[name] = a;
-    }
-    file->addSeparator();
-    connect(AddAction(file, "Exit1", Q("終了(&X)")), &QAction::triggered, this, &QWidget::close);
-
-    QMenu* edit = bar->addMenu(Q("編集(&E)"));
-    edit->setObjectName(QStringLiteral("Edit1"));
-    AddAction(edit, "N6", Q("データ整理"));
-    AddAction(edit, "N7", Q("再計算"));
-    edit->addSeparator();
-    QAction* furigana = AddAction(edit, "Furigana1", Q("ふりがな(&F)"));
-    furigana->setCheckable(true);
-    connect(furigana, &QAction::triggered, this, [this] {
-        Command([this] {
-            core_->Furigana1Click();
-            LayOut();
-        });
-    });
-    AddAction(edit, "Kakutei1", Q("確定設定"), QKeySequence(Qt::CTRL | Qt::Key_S));
-    QMenu* list = edit->addMenu(Q("リスト修正"));
-    list->setObjectName(QStringLiteral("ListEdit1"));
-    connect(AddAction(list, "N14", Q("入金種別")), &QAction::triggered, this,
-            [this] { Command([this] { core_->N14Click(); }); });
-    connect(AddAction(edit, "User1", Q("自社情報(&J)")), &QAction::triggered, this,
-            [this] { Command([this] { core_->User1Click(); }); });
-    AddAction(edit, "ItemLen1", Q("印刷等桁数設定(&S)"));
-    connect(AddAction(edit, "T1", Q("ﾀｲﾄﾙ色変更(&T)")), &QAction::triggered, this, [this] {
-        Command([this] {
-            core_->T1Click();
-            ApplyTitleColors();
-        });
-    });
-    QMenu* personal = edit->addMenu(Q("個人モード設定"));
-    personal->setObjectName(QStringLiteral("Personal1"));
-    QAction* pr1 = AddAction(personal, "Pr1", Q("当月のみ"));
-    pr1->setCheckable(true);
-    connect(pr1, &QAction::triggered, this, [this] { Command([this] { core_->Pr1Click(); }); });
-    QMenu* import = edit->addMenu(Q("取り込み設定"));
-    import->setObjectName(QStringLiteral("ImportSet1"));
-    actions_["ImportSet1"] = import->menuAction();
-    AddAction(import, "NoImport1", Q("不取込名称"));
-    QAction* items_only = AddAction(import, "DispItem1", Q("表示項目のみ"));
-    items_only->setCheckable(true);
-    connect(items_only, &QAction::triggered, this,
-            [this] { Command([this] { core_->DisplayItemsOnlyClick(); }); });
-    AddAction(edit, "WriteSet1", Q("書き込み設定"));
-    QMenu* settle = edit->addMenu(Q("決済日"));
-    settle->setObjectName(QStringLiteral("Settle1"));
-    const char* settle_names[] = {"Settle0",  "Settle5",  "Settle10",
-                                  "Settle15", "Settle20", "Settle25"};
-    const char* settle_captions[] = {"月末", "　５日", "１０日", "１５日", "２０日", "２５日"};
-    for (int i = 0; i < 6; ++i) {
-        QAction* a = AddAction(settle, settle_names[i], Q(settle_captions[i]));
-        a->setCheckable(true);
-        // The check follows SettleDay; changing it comes with the closing.
-        connect(a, &QAction::triggered, this, [this] { Render(); });
-        settle_day_actions_.push_back(a);
-    }
-    AddAction(edit, "TotalName1", Q("合計請求書氏名設定"));
-    connect(AddAction(edit, "N4", Q("パスワードの設定")), &QAction::triggered, this,
-            [this] { Command([this] { core_->N4Click(); }); });
-    QMenu* backup = edit->addMenu(Q("バックアップ方法"));
-    backup->setObjectName(QStringLiteral("BackupWay1"));
-    QAction* limited = AddAction(backup, "BackupLimit1", Q("期間限定"));
-    limited->setCheckable(true);
-    connect(limited, &QAction::triggered, this,
-            [this] { Command([this] { core_->BackupPeriodLimitClick(); }); });
-    edit->addSeparator();
-    AddAction(edit, "ListPrintSet1", Q("一覧印刷設定"));
-    AddAction(edit, "PrintSet1", Q("印刷設定"));
-    AddAction(edit, "PrintOrder1", Q("印刷順序変更"));
-
-    QMenu* search = bar->addMenu(Q("検索(&S)"));
-    search->setObjectName(QStringLiteral("Search1"));
-    AddAction(search, "Find1", Q("検索(&F)"), QKeySequence(Qt::CTRL | Qt::Key_F));
-    AddAction(search, "FindNext1", Q("次を検索(&S)"), QKeySequence(Qt::Key_F3));
-    AddAction(search, "FindBack1", Q("前を検索(&B)"), QKeySequence(Qt::SHIFT | Qt::Key_F3));
-
-    QMenu* help = bar->addMenu(Q("ﾍﾙﾌﾟ(&H)"));
-    help->setObjectName(QStringLiteral("Help1"));
-    connect(AddAction(help, "Contents1", Q("目次(&C)")), &QAction::triggered, this,
-            [this] { Command([this] { platform_.help.ShowContents(); }); });
-    help->addSeparator();
-    connect(AddAction(help, "Var1", Q("ﾊﾞｰｼﾞｮﾝ情報（&A)")), &QAction::triggered, this,
-            [this] { Command([this] { core_->Var1Click(); }); });
-
-    // Opening a menu leads to a command: what was typed goes to the record
-    // first. Refused, the menu closes again and the user stays in the field.
-    for (QMenu* menu : {file, edit, search, help}) {
-        connect(menu, &QMenu::aboutToShow, this, [this, menu] {
-            if (busy_ || CommitTyped()) return;
-            Render();
-            QMetaObject::invokeMethod(menu, &QMenu::close, Qt::QueuedConnection);
-        });
-    }
-}
-
-QAction* TReceiveDataForm::Action(const char* name) const {
-    auto it = actions_.find(name);
-    return it == actions_.end() ? nullptr : it->second;
-}
-
 QLineEdit* TReceiveDataForm::TotalMemo(const char* field) const {
     for (const auto& [name, memo] : total_memos_)
         if (name == field) return memo;
     return nullptr;
-}
-
-void TReceiveDataForm::Command(const std::function<void()>& command) {
-    // What was typed reaches the record before a command sees the ledger; a
-    // refused entry keeps the user where they were.
-    if (busy_) return;
-    if (!CommitTyped()) {
-        Render();
-        return;
-    }
-    Run(command);
-}
-
-void TReceiveDataForm::Run(const std::function<void()>& command) {
-    const bool was_busy = busy_;
-    busy_ = true;
-    try {
-        command();
-    } catch (const std::exception& error) {
-        Report(error);
-    }
-    busy_ = was_busy;
-    Render();
-}
-
-void TReceiveDataForm::Report(const std::exception& error) {
-    // The command's own message says it; a read error met on the way is the
-    // same trouble.
-    pending_report_.clear();
-    trouble_shown_ = true;
-    ShowError(questions_, error);
-}
-
-void TReceiveDataForm::ReadFailed(const std::exception& error) {
-    ++read_failures_;
-    if (trouble_shown_) return;
-    trouble_shown_ = true;
-    // Not from inside a paint or a command: the box comes once the event
-    // that met the error is done.
-    pending_report_ = error.what();
-    QTimer::singleShot(0, this, [this] {
-        if (pending_report_.empty()) return;
-        const std::runtime_error shown(std::exchange(pending_report_, {}));
-        ShowError(questions_, shown);
-    });
 }
 
 void TReceiveDataForm::Timer1Timer() {

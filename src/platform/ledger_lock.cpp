@@ -116,11 +116,16 @@ bool TakeLedger(LedgerLock& lock, Questions& questions) {
                                "別のログインで開いているものを含みます）。\r"
                                "そちらを終了してから、もう一度起動してください。"));
             return false;
-        case LedgerLockState::NotWritable:
+        case LedgerLockState::NotWritable: {
+            // A folder that could not even be made (a file in its path, say)
+            // is no read-only ledger: opening the tables says what is wrong.
+            std::error_code ec;
+            if (!std::filesystem::is_directory(lock.File().parent_path(), ec)) return true;
             questions.Warn(sj("台帳のフォルダ「") + folder +
                            sj("」に書き込めません。\r\r"
                               "台帳は表示できますが、入力や変更は保存できません。"));
             return true;
+        }
     }
     return true;
 }

@@ -158,6 +158,18 @@ TEST(LedgerLock, ReadOnlyFolderStartsWithAWarning) {
     fs::permissions(data, fs::perms::owner_all, fs::perm_options::replace);
 }
 
+// A folder that cannot be made is not taken for a read-only ledger: nothing
+// is said here, and opening the tables reports what is wrong.
+TEST(LedgerLock, FolderThatCannotBeMadeIsLeftToTheTablesToReport) {
+    const fs::path file = testing::Workspace::Root() / "not-a-folder";
+    std::ofstream(file) << "";
+    LedgerLock lock(file / "CARDATA");
+    testing::ScriptedQuestions q;
+    EXPECT_TRUE(TakeLedger(lock, q));
+    EXPECT_TRUE(q.AskedList().empty());
+    EXPECT_FALSE(lock.Held());
+}
+
 TEST(CapsLock, OffscreenOnlyRecordsWhatWasAsked) {
     auto caps = MakeCapsLock();
     EXPECT_NE(dynamic_cast<RecordingCapsLock*>(caps.get()), nullptr);

@@ -135,9 +135,10 @@ int PayOpenRecords(store::Table& ledger, store::Table& totals, const BatchPaymen
         const int amount_field = first_slot ? rcv::kPayment1 : rcv::kPayment2;
         const int64_t slot = int64_t{ledger.Int(amount_field)} + received;
         if (slot < kMin || slot > kMax)
-            throw AmountError("「" + Cp932ToUtf8Lenient(ledger.Def().fields[amount_field].name) +
-                              "」が扱える金額の範囲（-2,147,483,648 ～ 2,147,483,647）を超えるため、"
-                              "この一括入金はできません。");
+            throw AmountError(
+                "「" + Cp932ToUtf8Lenient(ledger.Def().fields[amount_field].name) +
+                "」が扱える金額の範囲（-2,147,483,648 ～ 2,147,483,647）を超えるため、"
+                "この一括入金はできません。");
         ledger.SetText(first_slot ? rcv::kPayDate1 : rcv::kPayDate2, payment.date);
         ledger.SetText(first_slot ? rcv::kPayKind1 : rcv::kPayKind2, payment.kind);
         ledger.SetInt(amount_field, slot);

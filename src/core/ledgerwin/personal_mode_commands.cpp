@@ -165,7 +165,8 @@ void ReceiveDataForm::Button3Click() {
 
     const std::string clause_was = state_.PeriodLimitClause;
     const FilterWas ledger_was(ledger_);
-    state_.PeriodLimitClause = PeriodRangeClause(state_, view_.tab_captions, chosen->from, chosen->to);
+    state_.PeriodLimitClause =
+        PeriodRangeClause(state_, view_.tab_captions, chosen->from, chosen->to);
     try {
         // The tab change finds the customer by the current record: a view
         // the earlier period left empty shows the customer's records again

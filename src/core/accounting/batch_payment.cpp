@@ -112,6 +112,11 @@ std::optional<std::string> BatchPaymentDate(std::string_view text) {
     return date;
 }
 
+std::string BatchDateRefusal(Date today) {
+    return sj("　日付が正しくありません。\r") + DateToEraString(today) +
+           sj("の形で入力してください。");
+}
+
 int PayOpenRecords(store::Table& ledger, store::Table& totals, const BatchPayment& payment,
                    const TotalsContext& context, AmountSnapshot& snapshot) {
     int64_t left = payment.amount;

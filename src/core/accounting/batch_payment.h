@@ -36,6 +36,9 @@ bool AmountTextReadsZero(std::string_view text);
 // included.
 std::optional<std::string> BatchPaymentDate(std::string_view text);
 
+// The message that refuses the date box's text, with today as the example.
+std::string BatchDateRefusal(Date today);
+
 struct BatchPayment {
     int32_t amount = 0;
     std::string date;  // 入金日n, an era date string

@@ -79,8 +79,7 @@ void ReceiveDataForm::Button2Click() {
     // The date lands in many records at once: only a real date is taken.
     const std::optional<std::string> date = accounting::BatchPaymentDate(answer->date_text);
     if (!date) {
-        questions_.Warn(sj("　日付が正しくありません。\r") + DateToEraString(clock_.Today()) +
-                        sj("の形で入力してください。"));
+        questions_.Warn(accounting::BatchDateRefusal(clock_.Today()));
         return;
     }
     payment.date = *date;

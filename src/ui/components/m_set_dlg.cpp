@@ -107,6 +107,8 @@ void TMSetDlg::OKBtnClick() {
 
 void TMSetDlg::showEvent(QShowEvent* event) {
     MSetLabel->clear();
+    // Each time from the "from" list, whatever had the focus last time.
+    FromComboBox->setFocus();
     QDialog::showEvent(event);
 }
 

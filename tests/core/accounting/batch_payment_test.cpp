@@ -362,7 +362,10 @@ TEST_P(BatchPaymentFailureTest, AFailedWriteLeavesEveryRecordTotalAndFlagAsItWas
 
 INSTANTIATE_TEST_SUITE_P(TableFiles, BatchPaymentFailureTest,
                          ::testing::Values(Refusal{"RcivTotal.db", "RcivTotal"},
-                                           Refusal{"receive.DB", "receive"}));
+                                           Refusal{"receive.DB", "receive"}),
+                         [](const ::testing::TestParamInfo<Refusal>& info) {
+                             return std::string(info.param.table);
+                         });
 
 TEST_F(BatchPaymentTest, APaymentSlotBeyondThirtyTwoBitsIsRefusedWhole) {
     AddTotals(kDec, 1, 0);

@@ -9,6 +9,7 @@
 
 #include <fstream>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -339,6 +340,9 @@ struct Refusal {
     const char* file;
     const char* table;
 };
+void PrintTo(const Refusal& refusal, std::ostream* out) {
+    *out << refusal.file;
+}
 class BatchPaymentFailureTest : public BatchPaymentTest,
                                 public ::testing::WithParamInterface<Refusal> {};
 

@@ -151,3 +151,43 @@ CARDATA="$PWD/not-a-folder/CARDATA" "$bin" &
 pid=$!
 shot database-error "$(xdotool search --sync --onlyvisible --name 'ラヴェルト For Win32' | head -1)"
 stop
+
+# The personal view's commands on the top bar: the batch payment dialog
+# (一括入金) filled in and the view after it; the period dialog (期間限定),
+# a month where the customer has nothing (an empty view), then every month
+# again, which brings the customer's records back.
+printf 'a\r\nb\r\nc\r\nd\r\n\r\n\r\n\r\n' > User.INI
+start -geometry 1000x600+0+0
+tab 30
+top_button() {  # top_button X: clicks the top bar X pixels from the window's left edge
+  eval "$(xdotool getwindowgeometry --shell "$main")"
+  xdotool mousemove --sync $((X + $1)) $((Y + 40)) click 1
+}
+top_button 295
+batch="$(xdotool search --sync --onlyvisible --name '^一括入金$' | head -1)"
+xdotool windowfocus --sync "$batch"
+xdotool key Tab ctrl+a
+xdotool type --delay 80 12000
+sleep 0.5
+shot batch-payment "$batch"
+xdotool key Return
+sleep 1
+shot batch-payment-done "$main"
+top_button 359
+period="$(xdotool search --sync --onlyvisible --name '^期間設定$' | head -1)"
+xdotool windowfocus --sync "$period"
+sleep 0.5
+shot period "$period"
+xdotool key Up Up Tab Down  # from 平成14年11月 to 平成14年11月
+sleep 0.3
+shot period-chosen "$period"
+xdotool key Tab space
+sleep 1
+shot period-limited "$main"
+top_button 359
+period="$(xdotool search --sync --onlyvisible --name '^期間設定$' | head -1)"
+xdotool windowfocus --sync "$period"
+xdotool key Tab Tab space  # the oldest to the newest month, as offered
+sleep 1
+shot period-every-month "$main"
+stop

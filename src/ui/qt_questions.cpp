@@ -3,14 +3,17 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 
 #include "core/text/cp932.h"
+#include "ui/accounting/input_set_dlg.h"
 #include "ui/application_setup.h"
 #include "ui/components/color_dlg.h"
 #include "ui/components/date_dialog.h"
 #include "ui/components/list_edit_form.h"
+#include "ui/components/m_set_dlg.h"
 #include "ui/components/pass_dlg.h"
 #include "ui/components/user_set_form.h"
 #include "ui/components/version_dlg.h"
@@ -90,15 +93,17 @@ QtQuestions::QtQuestions(QWidget* parent) : parent_(parent) {}
 
 QtQuestions::~QtQuestions() {
     // Dialogs without a parent window are ours to delete.
-    for (QWidget* dialog : std::initializer_list<QWidget*>{user_set_form_, color_dlg_, pass_dlg_,
-                                                           list_edit_form_, version_dlg_})
+    for (QWidget* dialog :
+         std::initializer_list<QWidget*>{user_set_form_, color_dlg_, pass_dlg_, list_edit_form_,
+                                         version_dlg_, input_set_dlg_, m_set_dlg_})
         if (dialog != nullptr && dialog->parent() == nullptr) delete dialog;
 }
 
 void QtQuestions::SetParent(QWidget* parent) {
     parent_ = parent;
-    for (QWidget* dialog : std::initializer_list<QWidget*>{user_set_form_, color_dlg_, pass_dlg_,
-                                                           list_edit_form_, version_dlg_})
+    for (QWidget* dialog :
+         std::initializer_list<QWidget*>{user_set_form_, color_dlg_, pass_dlg_, list_edit_form_,
+                                         version_dlg_, input_set_dlg_, m_set_dlg_})
         if (dialog != nullptr) dialog->setParent(parent, dialog->windowFlags());
 }
 
@@ -251,6 +256,40 @@ std::optional<std::string> QtQuestions::PickDate(const DatePickRequest& request)
     std::string picked = dialog.PickedText();
     if (picked.empty()) return std::nullopt;
     return picked;
+}
+
+}  // namespace ravelto::ui
+
+namespace ravelto::ui {
+
+TInputSetDlg* QtQuestions::InputSetDlg() {
+    if (!input_set_dlg_) {
+        input_set_dlg_ = new TInputSetDlg(parent_);
+        input_set_dlg_->PickDate = [this](const DatePickRequest& request) {
+            return PickDate(request);
+        };
+    }
+    return input_set_dlg_;
+}
+
+TMSetDlg* QtQuestions::MSetDlg() {
+    if (!m_set_dlg_) m_set_dlg_ = new TMSetDlg(parent_);
+    return m_set_dlg_;
+}
+
+std::optional<BatchPaymentResult> QtQuestions::AskBatchPayment(const BatchPaymentRequest& request) {
+    TInputSetDlg* dialog = InputSetDlg();
+    dialog->SetValues(request);
+    if (dialog->exec() != QDialog::Accepted) return std::nullopt;
+    return dialog->Values();
+}
+
+std::optional<PeriodResult> QtQuestions::ChoosePeriod(const PeriodRequest& request) {
+    TMSetDlg* dialog = MSetDlg();
+    dialog->SetItems(request);
+    dialog->exec();
+    if (dialog->MSetLabel->text().isEmpty()) return std::nullopt;
+    return dialog->Selection();
 }
 
 }  // namespace ravelto::ui

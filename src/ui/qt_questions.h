@@ -16,6 +16,8 @@ class TColorDlg;
 class TPassDlg;
 class TListEditForm;
 class TVersionDlg;
+class TInputSetDlg;
+class TMSetDlg;
 
 class QtQuestions : public Questions {
   public:
@@ -38,6 +40,11 @@ class QtQuestions : public Questions {
     void ShowVersion() override;
     // TDateSDlg, created for each date picked.
     std::optional<std::string> PickDate(const DatePickRequest& request) override;
+    // TInputSetDlg (its double-click picks a date through PickDate) and TMSetDlg.
+    std::optional<BatchPaymentResult> AskBatchPayment(const BatchPaymentRequest& request) override;
+    std::optional<PeriodResult> ChoosePeriod(const PeriodRequest& request) override;
+    TInputSetDlg* InputSetDlg();
+    TMSetDlg* MSetDlg();
 
     // The dialogs (created on first call).
     TUserSetForm* UserSetForm();
@@ -53,6 +60,8 @@ class QtQuestions : public Questions {
     QPointer<TPassDlg> pass_dlg_;
     QPointer<TListEditForm> list_edit_form_;
     QPointer<TVersionDlg> version_dlg_;
+    QPointer<TInputSetDlg> input_set_dlg_;
+    QPointer<TMSetDlg> m_set_dlg_;
 };
 
 // Message text of the core ("\r" breaks a line) for a Qt label.

@@ -63,6 +63,16 @@ std::optional<std::string> ScriptedQuestions::PickDate(const DatePickRequest& re
     return Take<std::optional<std::string>>("date", request.field_text, request, std::nullopt);
 }
 
+std::optional<BatchPaymentResult> ScriptedQuestions::AskBatchPayment(
+    const BatchPaymentRequest& request) {
+    return Take<std::optional<BatchPaymentResult>>("batch", request.date_text, request,
+                                                   std::nullopt);
+}
+
+std::optional<PeriodResult> ScriptedQuestions::ChoosePeriod(const PeriodRequest& request) {
+    return Take<std::optional<PeriodResult>>("period", {}, request, std::nullopt);
+}
+
 void ScriptedQuestions::ShowVersion() {
     asked_.push_back({"version", {}, {}});
 }

@@ -80,6 +80,15 @@ class ReceiveDataForm {
     // an open month while InvoicingLink is 1 or 2.
     void InvoicingSync();
 
+    // The personal view's commands (kojinPanel). Button2Click, 一括入金:
+    // the payment of the dialog spread over the customer's open records of
+    // the newest month, counted into the newest month's totals, all in one
+    // transaction; the view, its filters, order and flags as they were.
+    // Button3Click, 期間限定: the months of the personal view from the period
+    // dialog. Both need the record events; elsewhere they do nothing.
+    void Button2Click();
+    void Button3Click();
+
     // Closing: false keeps the window open. Caps Lock goes off and Receive.INI
     // is written whatever the answer.
     bool FormCloseQuery();

@@ -294,6 +294,15 @@ void TReceiveDataForm::BuildTopBar() {
     button3->setObjectName(QStringLiteral("Button3"));
     button3->setGeometry(64, 0, 60, 25);
     top_controls_["kojinPanel"] = kojin_panel_;
+    // 一括入金 and 期間限定 of the personal view.
+    for (auto [button, click] : {std::pair{button2, &ledgerwin::ReceiveDataForm::Button2Click},
+                                 std::pair{button3, &ledgerwin::ReceiveDataForm::Button3Click}}) {
+        connect(button, &QPushButton::clicked, this, [this, click] {
+            Command([this, click] { (core_.get()->*click)(); });
+            grid_->FollowCursor();
+            Render();
+        });
+    }
     // The top bar's buttons leave the focus in the field being entered, as
     // the navigators do: the click commits what was typed there first.
     for (QPushButton* b : {button1, button2, button3})

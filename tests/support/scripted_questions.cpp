@@ -63,6 +63,11 @@ std::optional<std::string> ScriptedQuestions::PickDate(const DatePickRequest& re
     return Take<std::optional<std::string>>("date", request.field_text, request, std::nullopt);
 }
 
+FindResult ScriptedQuestions::Find(const FindRequest& request) {
+    return Take<FindResult>("find", request.field, request,
+                            FindResult{false, request.field, request.text, request.method});
+}
+
 void ScriptedQuestions::ShowVersion() {
     asked_.push_back({"version", {}, {}});
 }

@@ -16,6 +16,7 @@ class TColorDlg;
 class TPassDlg;
 class TListEditForm;
 class TVersionDlg;
+class TFindDlg;
 
 class QtQuestions : public Questions {
   public:
@@ -38,6 +39,8 @@ class QtQuestions : public Questions {
     void ShowVersion() override;
     // TDateSDlg, created for each date picked.
     std::optional<std::string> PickDate(const DatePickRequest& request) override;
+    // TFindDlg, created on first use and kept: it shows what was chosen last.
+    FindResult Find(const FindRequest& request) override;
 
     // The dialogs (created on first call).
     TUserSetForm* UserSetForm();
@@ -45,6 +48,7 @@ class QtQuestions : public Questions {
     TPassDlg* PassDlg();
     TListEditForm* ListEditForm();
     TVersionDlg* VersionDlg();
+    TFindDlg* FindDlg();
 
   private:
     QPointer<QWidget> parent_;
@@ -53,6 +57,7 @@ class QtQuestions : public Questions {
     QPointer<TPassDlg> pass_dlg_;
     QPointer<TListEditForm> list_edit_form_;
     QPointer<TVersionDlg> version_dlg_;
+    QPointer<TFindDlg> find_dlg_;
 };
 
 // Message text of the core ("\r" breaks a line) for a Qt label.

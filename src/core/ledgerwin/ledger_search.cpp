@@ -60,12 +60,18 @@ FindSettings CreateFindDialog(const std::filesystem::path& start_dir) {
     }
     settings.field = settings.fields.front();
     const SettingsFile method = SettingsFile::Read(start_dir, kMethodFile);
-    if (method.Exists()) settings.method = method.Int(1, kFindAll, kFindAll, kFindShownMonth);
+    if (method.Exists()) {
+        settings.method = method.Int(1, kFindAll, kFindAll, kFindShownMonth);
+        if (method.LineCount() == 1 && method.Text(1) == std::to_string(settings.method))
+            settings.saved_method = settings.method;
+    }
     return settings;
 }
 
-void WriteFindMethod(const std::filesystem::path& start_dir, int method) {
-    WriteSettingsFile(start_dir, kMethodFile, {std::to_string(method)});
+void WriteFindMethod(const std::filesystem::path& start_dir, FindSettings& settings) {
+    if (settings.saved_method == settings.method) return;
+    WriteSettingsFile(start_dir, kMethodFile, {std::to_string(settings.method)});
+    settings.saved_method = settings.method;
 }
 
 std::string FindEditExitText(std::string_view text, Date today) {
@@ -104,7 +110,7 @@ void ReceiveDataForm::Find2Click() {
         result.method < kFindAll || result.method > kFindShownMonth ? kFindAll : result.method;
     find_.last_ok = result.ok;
     if (!result.ok) return;
-    WriteFindMethod(start_dir_, find_.method);
+    WriteFindMethod(start_dir_, find_);
     RunSearch(SearchStart::First);
 }
 

@@ -37,7 +37,8 @@ struct FindSettings {
     std::string field;
     std::string text;
     int method = kFindAll;
-    bool last_ok = false;  // last closed with OK: 次を検索 and 前を検索 may search
+    bool last_ok = false;   // last closed with OK: 次を検索 and 前を検索 may search
+    int saved_method = -1;  // what RcFType.INI holds; -1 when it is missing
 };
 
 enum class SearchStart { First, Next, Back };
@@ -50,8 +51,9 @@ std::vector<std::string> DefaultFindFields();
 // the method (0 when it is not 0, 1 or 2); the search text is empty.
 FindSettings CreateFindDialog(const std::filesystem::path& start_dir);
 
-// OK: the method is kept in RcFType.INI for the next start.
-void WriteFindMethod(const std::filesystem::path& start_dir, int method);
+// OK: the method is kept in RcFType.INI for the next start (the file is
+// written only when it does not hold it yet).
+void WriteFindMethod(const std::filesystem::path& start_dir, FindSettings& settings);
 
 // Leaving the search text: "$DATE" becomes today's era date string.
 std::string FindEditExitText(std::string_view text, Date today);

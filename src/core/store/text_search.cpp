@@ -30,10 +30,16 @@ struct TextSearch::Query {
     // The field as the text it reads as, a BLOB of its bytes (NULL when empty).
     std::string Expr() const {
         const std::string& c = t.Col(search.column_);
-        if (t.TypeOf(search.column_) == FieldType::Logical)
-            return "(CASE WHEN " + c + " IS NULL THEN NULL WHEN " + c +
-                   " <> 0 THEN CAST('True' AS BLOB) ELSE CAST('False' AS BLOB) END)";
-        return "CAST(" + c + " AS BLOB)";
+        switch (t.TypeOf(search.column_)) {
+            case FieldType::Text:
+                return c;  // stored as a BLOB already
+            case FieldType::Integer:
+                return "CAST(" + c + " AS BLOB)";
+            case FieldType::Logical:
+                break;
+        }
+        return "(CASE WHEN " + c + " IS NULL THEN NULL WHEN " + c +
+               " <> 0 THEN CAST('True' AS BLOB) ELSE CAST('False' AS BLOB) END)";
     }
 
     // Row ids of the records passing `where` that hold the needle, in the

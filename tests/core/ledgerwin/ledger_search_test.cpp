@@ -4,6 +4,7 @@
 #include "core/ledgerwin/ledger_search.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <fstream>
 #include <memory>
@@ -410,6 +411,66 @@ TEST_F(LedgerSearchTest, RecordThatCannotBeSavedStopsTheSearch) {
     EXPECT_EQ(ledger_.GetState(), store::State::Insert);
     EXPECT_EQ(Current("氏名"), "新規");
     ExpectFlagsClear();
+}
+
+TEST_F(LedgerSearchTest, StorageErrorSavingTheRecordEnteredLeavesEverythingAsItWas) {
+    AddTotals(kDec, 2);
+    AddTotals(kJan, 1);
+    Add(kDec, "山本");
+    Add(kJan, "高橋");
+    Form().UseRecordEvents(db_);
+    Start();
+    LedgerRecordEvents& events = *Form().RecordEvents();
+    events.FieldKey(ledger::rcv::kSales);
+    ASSERT_TRUE(events.CommitField(ledger::rcv::kSales, "1000"));
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open((Workspace::DataDir() / "RcivTotal.db").string().c_str(), &raw),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(raw,
+                           "CREATE TRIGGER refuse BEFORE UPDATE ON RcivTotal BEGIN "
+                           "SELECT RAISE(ABORT, 'disk error'); END",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    Answer("氏名", "山本", kFindAll);
+    EXPECT_THROW(Form().Find2Click(), store::StoreError);
+    sqlite3_exec(raw, "DROP TRIGGER refuse", nullptr, nullptr, nullptr);
+    sqlite3_close(raw);
+    // Nothing searched, nothing written: the record is still being entered.
+    EXPECT_EQ(Tab(), kJan);
+    EXPECT_EQ(Current("氏名"), "高橋");
+    EXPECT_EQ(ledger_.GetState(), store::State::Edit);
+    EXPECT_EQ(ledger_.Int(sj("売上")), 1000);
+    ExpectFlagsClear();
+    store::Database other(Workspace::DataDir());
+    store::Table& totals = other.Open(ledger::TotalsTable());
+    ASSERT_TRUE(totals.Locate(sj("売上日"), {sj(kJan)}, true));
+    EXPECT_EQ(totals.Int(sj("売上")), 0);
+}
+
+TEST_F(LedgerSearchTest, MonthsOfASettlementDaySearchTheirPeriods) {
+    std::ofstream(Workspace::StartDir() / "Receive.INI", std::ios::binary) << "True\r\n20\r\n";
+    AddTotals(kDec, 2);
+    AddTotals(kJan, 1);
+    // 平成１４年１２月２５日 lies in the period of 平成１５年０１月 (１２月２１日 to ０１月２０日).
+    auto add = [&](const char* date, const char* name) {
+        ledger_.Append();
+        ledger_.SetText(sj("売上日"), sj(date));
+        ledger_.SetText(sj("氏名"), sj(name));
+        ledger_.SetInt(sj("項番"), ++number_);
+        ledger_.Post();
+    };
+    add("平成１４年１２月１５日", "山本一");
+    add("平成１４年１２月２５日", "山本二");
+    add("平成１５年０１月１０日", "高橋");
+    Start();
+    ASSERT_EQ(Tab(), kJan);
+    Answer("氏名", "山本", kFindAll);
+    Form().Find2Click();
+    EXPECT_EQ(Tab(), kJan);
+    EXPECT_EQ(Current("氏名"), "山本二");
+    Form().FindNext1Click();
+    EXPECT_EQ(Tab(), kDec);
+    EXPECT_EQ(Current("氏名"), "山本一");
 }
 
 TEST(FindDialogText, DateAndDateItems) {

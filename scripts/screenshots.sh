@@ -122,6 +122,22 @@ dialog payment-kinds 'ﾘｽﾄ修正' alt+e Down Down Down Down Right Return
 dialog password-setting 'パスワードの設定' alt+e Up Up Up Up Up Return
 dialog name-groups '合計請求書の氏名の設定' alt+e Up Up Up Up Up Up Return
 dialog help 'ヘルプ' alt+h c
+
+# The search: the dialog with the oldest month's label typed as the text (the
+# field 売上日, method 全件), then the window after OK: the oldest month's tab
+# selected, set up as a tab change sets it up, with the record found current.
+oldest="$(sqlite3 "$CARDATA/receive.DB" \
+  "select substr(売上日, 1, 16) from receive order by 項番 limit 1" | iconv -f CP932 -t UTF-8)"
+xdotool windowfocus --sync "$main"
+xdotool key ctrl+f
+find_dlg="$(xdotool search --sync --onlyvisible --name '^検索$' | head -1)"
+sleep 0.5
+xdotool type --delay 80 "$oldest"
+sleep 0.5
+shot search-dialog "$find_dlg"
+xdotool key Return
+sleep 1
+shot search-found-in-older-month "$main"
 stop
 
 # Start-up with a password: the prompt comes before anything of the ledger.

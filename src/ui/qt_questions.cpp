@@ -17,6 +17,7 @@
 #include "ui/components/pass_dlg.h"
 #include "ui/components/user_set_form.h"
 #include "ui/components/version_dlg.h"
+#include "ui/ledgerwin/find_dlg.h"
 #include "ui/qtext.h"
 
 namespace ravelto::ui {
@@ -95,7 +96,7 @@ QtQuestions::~QtQuestions() {
     // Dialogs without a parent window are ours to delete.
     for (QWidget* dialog :
          std::initializer_list<QWidget*>{user_set_form_, color_dlg_, pass_dlg_, list_edit_form_,
-                                         version_dlg_, input_set_dlg_, m_set_dlg_})
+                                         version_dlg_, input_set_dlg_, m_set_dlg_, find_dlg_})
         if (dialog != nullptr && dialog->parent() == nullptr) delete dialog;
 }
 
@@ -103,7 +104,7 @@ void QtQuestions::SetParent(QWidget* parent) {
     parent_ = parent;
     for (QWidget* dialog :
          std::initializer_list<QWidget*>{user_set_form_, color_dlg_, pass_dlg_, list_edit_form_,
-                                         version_dlg_, input_set_dlg_, m_set_dlg_})
+                                         version_dlg_, input_set_dlg_, m_set_dlg_, find_dlg_})
         if (dialog != nullptr) dialog->setParent(parent, dialog->windowFlags());
 }
 
@@ -238,6 +239,20 @@ std::optional<std::vector<std::string>> QtQuestions::EditList(const ListEditRequ
     dialog->SetLines(request.lines);
     if (dialog->exec() != QDialog::Accepted) return std::nullopt;
     return dialog->Lines();
+}
+
+TFindDlg* QtQuestions::FindDlg() {
+    if (!find_dlg_) find_dlg_ = new TFindDlg(parent_);
+    return find_dlg_;
+}
+
+FindResult QtQuestions::Find(const FindRequest& request) {
+    TFindDlg* dialog = FindDlg();
+    dialog->SetValues(request);
+    const bool ok = dialog->exec() == QDialog::Accepted;
+    FindResult result = dialog->Values();
+    result.ok = ok;
+    return result;
 }
 
 void QtQuestions::ShowVersion() {

@@ -18,6 +18,7 @@ class TListEditForm;
 class TVersionDlg;
 class TInputSetDlg;
 class TMSetDlg;
+class TFindDlg;
 
 class QtQuestions : public Questions {
   public:
@@ -45,6 +46,8 @@ class QtQuestions : public Questions {
     std::optional<PeriodResult> ChoosePeriod(const PeriodRequest& request) override;
     TInputSetDlg* InputSetDlg();
     TMSetDlg* MSetDlg();
+    // TFindDlg, created on first use and kept: it shows what was chosen last.
+    FindResult Find(const FindRequest& request) override;
 
     // The dialogs (created on first call).
     TUserSetForm* UserSetForm();
@@ -52,6 +55,7 @@ class QtQuestions : public Questions {
     TPassDlg* PassDlg();
     TListEditForm* ListEditForm();
     TVersionDlg* VersionDlg();
+    TFindDlg* FindDlg();
 
   private:
     QPointer<QWidget> parent_;
@@ -62,6 +66,7 @@ class QtQuestions : public Questions {
     QPointer<TVersionDlg> version_dlg_;
     QPointer<TInputSetDlg> input_set_dlg_;
     QPointer<TMSetDlg> m_set_dlg_;
+    QPointer<TFindDlg> find_dlg_;
 };
 
 // Message text of the core ("\r" breaks a line) for a Qt label.

@@ -73,6 +73,11 @@ std::optional<PeriodResult> ScriptedQuestions::ChoosePeriod(const PeriodRequest&
     return Take<std::optional<PeriodResult>>("period", {}, request, std::nullopt);
 }
 
+FindResult ScriptedQuestions::Find(const FindRequest& request) {
+    return Take<FindResult>("find", request.field, request,
+                            FindResult{false, request.field, request.text, request.method});
+}
+
 void ScriptedQuestions::ShowVersion() {
     asked_.push_back({"version", {}, {}});
 }

@@ -18,7 +18,8 @@ class ScriptedQuestions : public Questions {
   public:
     struct Asked {
         std::string kind;  // "message", "input", "open", "save", "password", "company",
-                           // "colors", "list", "version", "date", "batch", "period"
+                           // "colors", "list", "version", "date", "batch", "period",
+                           // "find"
         std::string text;  // message text, prompt, caption or heading (CP932)
         std::any request;  // the request as given
     };
@@ -26,7 +27,7 @@ class ScriptedQuestions : public Questions {
     // The next answer. Types: Answer (Message), std::optional<std::string>
     // (InputBox, AskPassword, PickDate), std::optional<std::filesystem::path> (file
     // dialogs), CompanyInfoResult, std::optional<TitleColors>,
-    // std::optional<std::vector<std::string>>. ShowVersion takes none.
+    // std::optional<std::vector<std::string>>, FindResult (Find). ShowVersion takes none.
     template <class T>
     ScriptedQuestions& Then(T answer) {
         answers_.emplace_back(std::move(answer));
@@ -53,6 +54,7 @@ class ScriptedQuestions : public Questions {
     // Answers: std::optional<BatchPaymentResult>, std::optional<PeriodResult>.
     std::optional<BatchPaymentResult> AskBatchPayment(const BatchPaymentRequest& request) override;
     std::optional<PeriodResult> ChoosePeriod(const PeriodRequest& request) override;
+    FindResult Find(const FindRequest& request) override;
 
     // Takes the next answer as T for a question of `kind`; records the question.
     template <class T>

@@ -123,6 +123,24 @@ struct PeriodResult {
     int to = -1;
 };
 
+// TFindDlg (caption 検索): its field list, the field, text and method
+// (0 全件, 1 全件（確認有）, 2 指定月のみ) it shows, and today (for "$DATE" and
+// the date dialog of a date field). Its controls keep what was chosen however
+// it is closed, so the result carries the values either way.
+struct FindRequest {
+    std::vector<std::string> fields;
+    std::string field;
+    std::string text;
+    int method = 0;
+    Date today;
+};
+struct FindResult {
+    bool ok = false;
+    std::string field;
+    std::string text;
+    int method = 0;
+};
+
 class Questions {
   public:
     virtual ~Questions() = default;
@@ -151,6 +169,10 @@ class Questions {
     virtual std::optional<PeriodResult> ChoosePeriod(const PeriodRequest& request) {
         (void)request;
         return std::nullopt;
+    }
+    // Without a dialog nothing is searched.
+    virtual FindResult Find(const FindRequest& request) {
+        return {false, request.field, request.text, request.method};
     }
 
     // Shorthands for the message boxes.

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/ledger/questions.h"
+#include "core/ledgerwin/ledger_search.h"
 #include "core/ledgerwin/main_window_state.h"
 #include "core/ledgerwin/record_events.h"
 #include "core/text/eradate.h"
@@ -104,6 +105,15 @@ class ReceiveDataForm {
     void N4Click();                 // パスワードの設定
     void Var1Click();               // ﾊﾞｰｼﾞｮﾝ情報
 
+    // Search: 検索(&F) and the button FindSpeed, 次を検索(&S) (FindNextSpeed)
+    // and 前を検索(&B) (FindBackSpeed). A search that ends in another month
+    // shows that month as a tab change does, with the record found current;
+    // one that finds nothing leaves the tab and record where it began.
+    void Find2Click();
+    void FindNext1Click();
+    void FindBack1Click();
+    const FindSettings& FindState() const { return find_; }
+
     // The ledger view's record count (FormPaint).
     int RecordCount() const;
 
@@ -132,6 +142,10 @@ class ReceiveDataForm {
     void ShowLedgerFilter(const std::string& filter);
     bool MonthClosed() const;
     void Notify();
+
+    void RunSearch(SearchStart start);
+    std::string SearchMonthFilter(int tab) const;
+    FindSettings find_;
 
     store::Table& ledger_;
     store::Table& totals_;

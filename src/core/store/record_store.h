@@ -168,6 +168,7 @@ class Table {
   private:
     friend class Database;
     friend class Transaction;
+    friend class TextSearch;
     friend struct TableAccess;
     struct Impl;
     explicit Table(std::unique_ptr<Impl> impl);

@@ -277,6 +277,12 @@ void TReceiveDataForm::BuildTopBar() {
     speed("FindSpeed", Glyph::Find, "検索");
     speed("FindNextSpeed", Glyph::FindNext, "次を検索");
     speed("FindBackSpeed", Glyph::FindBack, "前を検索");
+    // The search buttons run the menu's commands.
+    for (const auto& [button, action] :
+         {std::pair{"FindSpeed", "Find1"}, std::pair{"FindNextSpeed", "FindNext1"},
+          std::pair{"FindBackSpeed", "FindBack1"}})
+        connect(static_cast<QToolButton*>(top_controls_[button]), &QToolButton::clicked, this,
+                [this, action] { Action(action)->trigger(); });
 
     kakutei_panel_ = new QWidget(speed_panel_);
     kakutei_panel_->setObjectName(QStringLiteral("KakuteiPanel"));

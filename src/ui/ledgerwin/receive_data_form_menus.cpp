@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/help_viewer.h"
+#include "ui/ledgerwin/record_grid.h"
 #include "ui/ledgerwin/utf8_caption.h"
 
 namespace ravelto::ui {
@@ -115,9 +116,20 @@ void TReceiveDataForm::BuildMenus() {
 
     QMenu* search = bar->addMenu(Q("検索(&S)"));
     search->setObjectName(QStringLiteral("Search1"));
-    AddAction(search, "Find1", Q("検索(&F)"), QKeySequence(Qt::CTRL | Qt::Key_F));
-    AddAction(search, "FindNext1", Q("次を検索(&S)"), QKeySequence(Qt::Key_F3));
-    AddAction(search, "FindBack1", Q("前を検索(&B)"), QKeySequence(Qt::SHIFT | Qt::Key_F3));
+    // A search may show another month: the grid scrolls to the record found.
+    auto find = [this](void (ledgerwin::ReceiveDataForm::*command)()) {
+        return [this, command] {
+            Command([this, command] { (core_.get()->*command)(); });
+            grid_->FollowCursor();
+            Render();
+        };
+    };
+    connect(AddAction(search, "Find1", Q("検索(&F)"), QKeySequence(Qt::CTRL | Qt::Key_F)),
+            &QAction::triggered, this, find(&ledgerwin::ReceiveDataForm::Find2Click));
+    connect(AddAction(search, "FindNext1", Q("次を検索(&S)"), QKeySequence(Qt::Key_F3)),
+            &QAction::triggered, this, find(&ledgerwin::ReceiveDataForm::FindNext1Click));
+    connect(AddAction(search, "FindBack1", Q("前を検索(&B)"), QKeySequence(Qt::SHIFT | Qt::Key_F3)),
+            &QAction::triggered, this, find(&ledgerwin::ReceiveDataForm::FindBack1Click));
 
     QMenu* help = bar->addMenu(Q("ﾍﾙﾌﾟ(&H)"));
     help->setObjectName(QStringLiteral("Help1"));

@@ -63,6 +63,10 @@ std::optional<std::string> ScriptedQuestions::PickDate(const DatePickRequest& re
     return Take<std::optional<std::string>>("date", request.field_text, request, std::nullopt);
 }
 
+std::optional<PeriodChoice> ScriptedQuestions::AskPeriod(const PeriodRequest& request) {
+    return Take<std::optional<PeriodChoice>>("period", {}, request, std::nullopt);
+}
+
 void ScriptedQuestions::ShowVersion() {
     asked_.push_back({"version", {}, {}});
 }

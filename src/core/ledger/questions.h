@@ -92,6 +92,20 @@ struct DatePickRequest {
     Date date;
 };
 
+// TMSetDlg (caption 期間設定): both lists hold the month labels, newest
+// first; `from` and `to` are the items selected when it opens. Result: the
+// items selected when OK was pressed (-1 where the text typed into a list is
+// none of its items), or nothing when it was closed without OK.
+struct PeriodRequest {
+    std::vector<std::string> months;
+    int from = 0;
+    int to = 0;
+};
+struct PeriodChoice {
+    int from = -1;
+    int to = -1;
+};
+
 class Questions {
   public:
     virtual ~Questions() = default;
@@ -108,6 +122,12 @@ class Questions {
     virtual void ShowVersion() = 0;
     // Without a dialog nothing is picked.
     virtual std::optional<std::string> PickDate(const DatePickRequest& request) {
+        (void)request;
+        return std::nullopt;
+    }
+
+    // Without a dialog no period is chosen.
+    virtual std::optional<PeriodChoice> AskPeriod(const PeriodRequest& request) {
         (void)request;
         return std::nullopt;
     }

@@ -27,9 +27,9 @@ namespace fs = std::filesystem;
 class CleanupAnswers : public bench::NoQuestions {
   public:
     Answer Message(const MessageRequest&) override { return Answer::Yes; }
-    std::optional<PeriodChoice> AskPeriod(const PeriodRequest& request) override {
-        const int oldest = static_cast<int>(request.months.size()) - 1;
-        return PeriodChoice{oldest, oldest - 11};
+    std::optional<PeriodResult> ChoosePeriod(const PeriodRequest& request) override {
+        const int oldest = static_cast<int>(request.items.size()) - 1;
+        return PeriodResult{oldest, oldest - 11};
     }
 };
 

@@ -63,8 +63,14 @@ std::optional<std::string> ScriptedQuestions::PickDate(const DatePickRequest& re
     return Take<std::optional<std::string>>("date", request.field_text, request, std::nullopt);
 }
 
-std::optional<PeriodChoice> ScriptedQuestions::AskPeriod(const PeriodRequest& request) {
-    return Take<std::optional<PeriodChoice>>("period", {}, request, std::nullopt);
+std::optional<BatchPaymentResult> ScriptedQuestions::AskBatchPayment(
+    const BatchPaymentRequest& request) {
+    return Take<std::optional<BatchPaymentResult>>("batch", request.date_text, request,
+                                                   std::nullopt);
+}
+
+std::optional<PeriodResult> ScriptedQuestions::ChoosePeriod(const PeriodRequest& request) {
+    return Take<std::optional<PeriodResult>>("period", {}, request, std::nullopt);
 }
 
 void ScriptedQuestions::ShowVersion() {

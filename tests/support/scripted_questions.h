@@ -18,7 +18,7 @@ class ScriptedQuestions : public Questions {
   public:
     struct Asked {
         std::string kind;  // "message", "input", "open", "save", "password", "company",
-                           // "colors", "list", "version", "date", "period"
+                           // "colors", "list", "version", "date", "batch", "period"
         std::string text;  // message text, prompt, caption or heading (CP932)
         std::any request;  // the request as given
     };
@@ -26,8 +26,7 @@ class ScriptedQuestions : public Questions {
     // The next answer. Types: Answer (Message), std::optional<std::string>
     // (InputBox, AskPassword, PickDate), std::optional<std::filesystem::path> (file
     // dialogs), CompanyInfoResult, std::optional<TitleColors>,
-    // std::optional<std::vector<std::string>>, std::optional<PeriodChoice> (AskPeriod).
-    // ShowVersion takes none.
+    // std::optional<std::vector<std::string>>. ShowVersion takes none.
     template <class T>
     ScriptedQuestions& Then(T answer) {
         answers_.emplace_back(std::move(answer));
@@ -51,7 +50,9 @@ class ScriptedQuestions : public Questions {
     std::optional<std::vector<std::string>> EditList(const ListEditRequest& request) override;
     void ShowVersion() override;
     std::optional<std::string> PickDate(const DatePickRequest& request) override;
-    std::optional<PeriodChoice> AskPeriod(const PeriodRequest& request) override;
+    // Answers: std::optional<BatchPaymentResult>, std::optional<PeriodResult>.
+    std::optional<BatchPaymentResult> AskBatchPayment(const BatchPaymentRequest& request) override;
+    std::optional<PeriodResult> ChoosePeriod(const PeriodRequest& request) override;
 
     // Takes the next answer as T for a question of `kind`; records the question.
     template <class T>

@@ -92,16 +92,33 @@ struct DatePickRequest {
     Date date;
 };
 
-// TMSetDlg (caption 期間設定): both lists hold the month labels, newest
-// first; `from` and `to` are the items selected when it opens. Result: the
-// items selected when OK was pressed (-1 where the text typed into a list is
-// none of its items), or nothing when it was closed without OK.
-struct PeriodRequest {
-    std::vector<std::string> months;
-    int from = 0;
-    int to = 0;
+// ---- Batch payment and the period ------------------------------------------
+
+// TInputSetDlg (一括入金): the date box, the amount box and the payment-kind
+// box as the dialog shows them, the date box holding today's date. `today`
+// is what the date dialog opens on for a date box it cannot read. Result: the
+// three texts after OK, or nothing when the dialog was closed otherwise.
+struct BatchPaymentRequest {
+    std::string date_text;
+    std::string amount_text;
+    std::vector<std::string> kinds;
+    Date today;
 };
-struct PeriodChoice {
+struct BatchPaymentResult {
+    std::string date_text;
+    std::string amount_text;
+    std::string kind_text;
+};
+
+// TMSetDlg (期間設定): the month labels of both lists (item 0 the newest
+// month) and the items selected at first. Result: the items selected after
+// OK (-1 for a list whose typed text is none of its items), or nothing.
+struct PeriodRequest {
+    std::vector<std::string> items;
+    int from = -1;
+    int to = -1;
+};
+struct PeriodResult {
     int from = -1;
     int to = -1;
 };
@@ -126,8 +143,12 @@ class Questions {
         return std::nullopt;
     }
 
-    // Without a dialog no period is chosen.
-    virtual std::optional<PeriodChoice> AskPeriod(const PeriodRequest& request) {
+    // Without a dialog nothing is paid and no period is chosen.
+    virtual std::optional<BatchPaymentResult> AskBatchPayment(const BatchPaymentRequest& request) {
+        (void)request;
+        return std::nullopt;
+    }
+    virtual std::optional<PeriodResult> ChoosePeriod(const PeriodRequest& request) {
         (void)request;
         return std::nullopt;
     }

@@ -73,11 +73,11 @@ void ReceiveDataForm::N8Click() {
 
     // 2. The period: item 0 is the newest month (tab 1).
     PeriodRequest request;
-    request.months.assign(view_.tab_captions.begin() + 1, view_.tab_captions.end());
-    request.from = static_cast<int>(request.months.size()) - 1;
+    request.items.assign(view_.tab_captions.begin() + 1, view_.tab_captions.end());
+    request.from = static_cast<int>(request.items.size()) - 1;
     request.to = 0;
-    const std::optional<PeriodChoice> choice = questions_.AskPeriod(request);
-    const int months = static_cast<int>(request.months.size());
+    const std::optional<PeriodResult> choice = questions_.ChoosePeriod(request);
+    const int months = static_cast<int>(request.items.size());
     // A text typed into a list that is none of its months is no choice.
     if (!choice || choice->from < 0 || choice->from >= months || choice->to < 0 ||
         choice->to >= months)

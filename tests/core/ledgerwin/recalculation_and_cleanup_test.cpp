@@ -256,14 +256,14 @@ TEST_F(RecalcCleanupTest, CleanupDeletesTheRangesRecordsAndTotalsAfterNamingIt) 
     AddRecord("平成１５年０１月０１日", "元日", {{"売上", 5000}});
     Started();
     // From 平成１４年１０月 (item 3) to 平成１４年１２月 (item 1).
-    questions_.Then(std::optional<PeriodChoice>(PeriodChoice{3, 1})).Then(Answer::Yes);
+    questions_.Then(std::optional<PeriodResult>(PeriodResult{3, 1})).Then(Answer::Yes);
     Started().N8Click();
 
     ASSERT_EQ(questions_.AskedList().size(), 2u);
     const auto period = std::any_cast<PeriodRequest>(questions_.AskedList()[0].request);
-    ASSERT_EQ(period.months.size(), 4u);
-    EXPECT_EQ(Cp932ToUtf8(period.months[0]), kJan);
-    EXPECT_EQ(Cp932ToUtf8(period.months[3]), kOct);
+    ASSERT_EQ(period.items.size(), 4u);
+    EXPECT_EQ(Cp932ToUtf8(period.items[0]), kJan);
+    EXPECT_EQ(Cp932ToUtf8(period.items[3]), kOct);
     EXPECT_EQ(period.from, 3);  // the oldest
     EXPECT_EQ(period.to, 0);    // the newest
     EXPECT_EQ(Messages(), (std::vector<std::string>{
@@ -286,13 +286,13 @@ TEST_F(RecalcCleanupTest, CleanupDeletesTheRangesRecordsAndTotalsAfterNamingIt) 
 TEST_F(RecalcCleanupTest, CleanupThatChangesNothingLeavesTheViewAsATabChangeBuildsIt) {
     struct Case {
         const char* why;
-        std::optional<PeriodChoice> choice;
+        std::optional<PeriodResult> choice;
         bool asked;
     };
     for (const Case& c : {Case{"dialog closed", std::nullopt, false},
-                          Case{"from is no month", PeriodChoice{-1, 0}, false},
-                          Case{"to is no month", PeriodChoice{1, -1}, false},
-                          Case{"answer No", PeriodChoice{1, 0}, true}}) {
+                          Case{"from is no month", PeriodResult{-1, 0}, false},
+                          Case{"to is no month", PeriodResult{1, -1}, false},
+                          Case{"answer No", PeriodResult{1, 0}, true}}) {
         SCOPED_TRACE(c.why);
         AddTotals(kDec, 2);
         AddTotals(kJan, 1);
@@ -334,7 +334,7 @@ TEST_F(RecalcCleanupTest, CleanupOfEveryMonthLeavesTodaysMonthEmpty) {
     AddRecord("平成１５年０１月１０日", "佐藤", {{"売上", 5000}});
     Started().SelectTab(2);
     // The dialog's own choice: the oldest to the newest month.
-    questions_.Then(std::optional<PeriodChoice>(PeriodChoice{1, 0})).Then(Answer::Yes);
+    questions_.Then(std::optional<PeriodResult>(PeriodResult{1, 0})).Then(Answer::Yes);
     Started().N8Click();
     EXPECT_TRUE(Stored(ledger::ReceiveTable(), "氏名").empty());
     EXPECT_TRUE(Stored(ledger::TotalsTable(), "売上日").empty());
@@ -368,7 +368,7 @@ TEST_P(FailedCleanupTest, DeletesNothingAndRebuildsTheView) {
     ledger_.Last();
     const std::string current = Cp932ToUtf8(ledger_.Text(sj("氏名")));
     const std::string filter = ledger_.Filter();
-    questions_.Then(std::optional<PeriodChoice>(PeriodChoice{2, 1})).Then(Answer::Yes);
+    questions_.Then(std::optional<PeriodResult>(PeriodResult{2, 1})).Then(Answer::Yes);
     EXPECT_THROW(Started().N8Click(), store::StoreError);
     EXPECT_EQ(Stored(ledger::ReceiveTable(), "氏名").size(), 4u);
     EXPECT_EQ(Stored(ledger::TotalsTable(), "売上日").size(), 3u);

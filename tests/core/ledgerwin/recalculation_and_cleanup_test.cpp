@@ -350,6 +350,20 @@ TEST_F(RecalcCleanupTest, CleanupOfEveryMonthLeavesTodaysMonthEmpty) {
     EXPECT_EQ(Started().State().BulkUpdate, 0);
 }
 
+TEST_F(RecalcCleanupTest, CleanupOfMonthsWhoseSumsTogetherPass32BitsGoesThrough) {
+    // Each month's totals fit; the three months' records together would not
+    // fit one totals record on their way out.
+    for (const char* label : {kNov, kDec, kJan})
+        AddTotals(label, 2, {{"売上", 2000000000}});
+    AddRecord("平成１４年１１月０５日", "十一月", {{"売上", 2000000000}});
+    AddRecord("平成１４年１２月０５日", "十二月", {{"売上", 2000000000}});
+    AddRecord("平成１５年０１月０５日", "一月", {{"売上", 2000000000}});
+    questions_.Then(std::optional<PeriodResult>(PeriodResult{2, 0})).Then(Answer::Yes);
+    Started().N8Click();
+    EXPECT_TRUE(Stored(ledger::ReceiveTable(), "氏名").empty());
+    EXPECT_TRUE(Stored(ledger::TotalsTable(), "売上日").empty());
+}
+
 // A storage error in the ledger's deletions, or in the totals' after the
 // ledger's went: nothing is deleted, the view and the flags are as before.
 class FailedCleanupTest

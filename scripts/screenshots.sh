@@ -158,13 +158,13 @@ xdotool key --delay 200 alt+e Down Return
 sleep 1
 shot recalculation-after "$main"
 xdotool key --delay 200 alt+e Return
-period="$(timeout 10 xdotool search --sync --onlyvisible --name '期間設定' | head -1)"
+period="$(timeout 10 xdotool search --sync --onlyvisible --name '期間設定' | head -1 || true)"
 [ -n "$period" ] || { echo "データ整理 showed no period dialog" >&2; exit 1; }
 sleep 0.5
 shot cleanup-period "$period"
 xdotool windowfocus --sync "$period"
 xdotool key Return
-confirm="$(timeout 10 xdotool search --sync --onlyvisible --name '確認' | head -1)"
+confirm="$(timeout 10 xdotool search --sync --onlyvisible --name '確認' | head -1 || true)"
 [ -n "$confirm" ] || { echo "データ整理 asked no confirmation" >&2; exit 1; }
 sleep 0.5
 shot cleanup-confirm "$confirm"

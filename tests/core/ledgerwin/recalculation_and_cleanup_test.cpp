@@ -212,6 +212,20 @@ TEST_F(RecalcCleanupTest, RecalculationOfAFreshLedgerBeginsTheMonthsTotalsRecord
     EXPECT_EQ(Captions(), (std::vector<std::string>{"個人モード", kJan}));
 }
 
+TEST_F(RecalcCleanupTest, ARecordBeingEnteredIsSavedAndCountedByTheRecalculation) {
+    AddTotals(kJan, 1, {{"売上", 5000}});
+    AddRecord("平成１５年０１月１０日", "佐藤", {{"売上", 5000}});
+    LedgerRecordEvents& events = *Started().RecordEvents();
+    // 売上 typed over, its exit not yet run.
+    events.FieldKey(ledger::rcv::kSales);
+    ASSERT_TRUE(events.CommitField(ledger::rcv::kSales, sj("7000")));
+    Started().N7Click();
+    EXPECT_EQ(ledger_.GetState(), store::State::Browse);
+    EXPECT_EQ(Stored(ledger::ReceiveTable(), "売上"), (std::vector<std::string>{"7000"}));
+    EXPECT_EQ(Stored(ledger::TotalsTable(), "売上"), (std::vector<std::string>{"7000"}));
+    EXPECT_EQ(Stored(ledger::TotalsTable(), "残金合計"), (std::vector<std::string>{"7000"}));
+}
+
 TEST_F(RecalcCleanupTest, FailedRecalculationWritesNothing) {
     AddTotals(kJan, 1, {{"売上", 1}});
     AddRecord("平成１５年０１月１０日", "佐藤", {{"売上", 2147000000}});

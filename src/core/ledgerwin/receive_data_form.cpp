@@ -72,6 +72,7 @@ ReceiveDataForm::ReceiveDataForm(store::Table& ledger, store::Table& totals, con
       platform_(std::move(platform)) {}
 
 void ReceiveDataForm::UseRecordEvents(store::Database& db) {
+    db_ = &db;
     events_.reset();
     events_ = std::make_unique<LedgerRecordEvents>(state_, view_, db, ledger_, totals_, questions_,
                                                    clock_);

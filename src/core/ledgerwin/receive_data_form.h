@@ -113,6 +113,16 @@ class ReceiveDataForm {
     void FindNext1Click();
     void FindBack1Click();
     const FindSettings& FindState() const { return find_; }
+    // 再計算: the selected month's totals record rebuilt from its records,
+    // in one transaction. Refused with a message on the personal-mode tab
+    // and under 残金のみ. A record being entered is saved first.
+    void N7Click();
+    // データ整理: deletes the ledger and totals records of a range of months
+    // chosen in the period dialog, all in one transaction, then rebuilds the
+    // tabs and the view. On an error nothing is deleted, the view is rebuilt
+    // as it was and the error propagates; BulkUpdate gets its value back on
+    // every way out.
+    void N8Click();
 
     // The ledger view's record count (FormPaint).
     int RecordCount() const;
@@ -161,6 +171,9 @@ class ReceiveDataForm {
     // RcInType.INI held more than the boxes offer; said once at start-up.
     bool payment_kinds_left_out_ = false;
     std::unique_ptr<LedgerRecordEvents> events_;
+    // The database of both tables, for the commands that write in one
+    // transaction (known once the record events are installed).
+    store::Database* db_ = nullptr;
 };
 
 }  // namespace ravelto::ledgerwin

@@ -368,6 +368,10 @@ Table& Database::Open(const TableDef& def) {
             sqlite3_finalize(s);
             if (mode == "wal") d.Exec("PRAGMA " + alias + ".journal_mode = DELETE", name_utf8);
         }
+        // A command that writes across many months (a cleanup of a year) dirties
+        // pages all over a large ledger's indexes; in SQLite's default 2 MB
+        // cache they would spill to the file in the middle of the transaction.
+        d.Exec("PRAGMA " + alias + ".cache_size = -32768", name_utf8);
         // Existing fields must match by position; missing ones are added.
         std::vector<std::pair<std::string, std::string>> existing;
         auto has_table = [&](const std::string& table) {

@@ -49,8 +49,10 @@ void TReceiveDataForm::BuildMenus() {
 
     QMenu* edit = bar->addMenu(Q("編集(&E)"));
     edit->setObjectName(QStringLiteral("Edit1"));
-    AddAction(edit, "N6", Q("データ整理"));
-    AddAction(edit, "N7", Q("再計算"));
+    connect(AddAction(edit, "N6", Q("データ整理")), &QAction::triggered, this,
+            [this] { Command([this] { core_->N8Click(); }); });
+    connect(AddAction(edit, "N7", Q("再計算")), &QAction::triggered, this,
+            [this] { Command([this] { core_->N7Click(); }); });
     edit->addSeparator();
     QAction* furigana = AddAction(edit, "Furigana1", Q("ふりがな(&F)"));
     furigana->setCheckable(true);

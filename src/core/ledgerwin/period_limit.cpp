@@ -1,7 +1,6 @@
 #include "core/ledgerwin/period_limit.h"
 
-#include "core/store/filter_expression.h"
-#include "core/text/cp932.h"
+#include "core/accounting/data_cleanup.h"
 
 namespace ravelto::ledgerwin {
 
@@ -20,16 +19,11 @@ int PeriodToChanged(int from, int to) {
 
 std::string PeriodRangeClause(const MainWindowState& state,
                               const std::vector<std::string>& tab_captions, int from, int to) {
-    static const std::string from_text = sj("(売上日 >= ");
-    static const std::string to_month_end = sj(") and (売上日 <= ");
-    static const std::string to_settled = sj(") and  (売上日 <= ");
-    static const std::string last_day = sj("３１日");
-    const size_t from_tab = static_cast<size_t>(from) + 1, to_tab = static_cast<size_t>(to) + 1;
-    if (state.SettleDay == 0)
-        return from_text + store::QuoteValue(tab_captions.at(from_tab)) + to_month_end +
-               store::QuoteValue(tab_captions.at(to_tab) + last_day) + ")";
-    return from_text + store::QuoteValue(state.TabPeriodStart.at(from_tab)) + to_settled +
-           store::QuoteValue(state.TabPeriodEnd.at(to_tab)) + ")";
+    const size_t f = static_cast<size_t>(from) + 1, t = static_cast<size_t>(to) + 1;
+    return accounting::MonthRangeFilter(
+        {tab_captions.at(f), state.TabPeriodStart.at(f), state.TabPeriodEnd.at(f)},
+        {tab_captions.at(t), state.TabPeriodStart.at(t), state.TabPeriodEnd.at(t)},
+        state.SettleDay);
 }
 
 }  // namespace ravelto::ledgerwin

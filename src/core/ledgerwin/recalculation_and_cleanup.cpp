@@ -7,6 +7,7 @@
 
 #include "core/accounting/data_cleanup.h"
 #include "core/accounting/recalculation.h"
+#include "core/ledgerwin/period_limit.h"
 #include "core/ledgerwin/receive_data_form.h"
 #include "core/store/record_store.h"
 #include "core/text/cp932.h"
@@ -90,11 +91,8 @@ void ReceiveDataForm::N8Click() {
     const std::string range = view_.tab_captions[from_tab] + sj("～") + view_.tab_captions[to_tab];
 
     // 4. The ledger shows the range.
-    const std::string filter = accounting::MonthRangeFilter(
-        {view_.tab_captions[from_tab], state_.TabPeriodStart[from_tab],
-         state_.TabPeriodEnd[from_tab]},
-        {view_.tab_captions[to_tab], state_.TabPeriodStart[to_tab], state_.TabPeriodEnd[to_tab]},
-        state_.SettleDay);
+    const std::string filter =
+        PeriodRangeClause(state_, view_.tab_captions, choice->from, choice->to);
     const std::string ledger_filter = ledger_.Filter(), totals_filter = totals_.Filter();
     const bool ledger_filtered = ledger_.Filtered(), totals_filtered = totals_.Filtered();
     // The view returns to the record current before: the range shown for the

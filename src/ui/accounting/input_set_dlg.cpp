@@ -14,6 +14,7 @@
 #include "core/accounting/balance.h"
 #include "core/accounting/batch_payment.h"
 #include "core/text/cp932.h"
+#include "ui/components/enter_in_list.h"
 #include "ui/components/user_set_form.h"
 #include "ui/qt_questions.h"
 #include "ui/qtext.h"
@@ -57,6 +58,7 @@ TInputSetDlg::TInputSetDlg(QWidget* parent) : QDialog(parent) {
     ComboBox1->setEditable(true);
     ComboBox1->setInsertPolicy(QComboBox::NoInsert);
     ComboBox1->setMinimumWidth(110);
+    EnterPressesDefaultButton(ComboBox1);
     ComboBox1->addItems({QStringLiteral("口座振込み"), QStringLiteral("持参")});
     Label3->setBuddy(ComboBox1);
 

@@ -14,6 +14,7 @@
 #include "core/ledger/questions.h"
 #include "core/settings/settings_dialogs.h"
 #include "platform/system_colors.h"
+#include "ui/components/enter_in_list.h"
 #include "ui/components/user_set_form.h"
 #include "ui/qtext.h"
 
@@ -28,6 +29,7 @@ QComboBox* MakeColorBox(QWidget* parent, const QString& name) {
     box->setInsertPolicy(QComboBox::NoInsert);
     box->setMaxVisibleItems(16);
     box->setMinimumWidth(320);
+    EnterPressesDefaultButton(box);
     for (const auto& color_name : ColorNames())
         box->addItem(ToQ(color_name));
     // The list drops down while typing; names are found by any part of them,

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "core/ledgerwin/period_limit.h"
+#include "ui/components/enter_in_list.h"
 #include "ui/qtext.h"
 
 namespace ravelto::ui {
@@ -32,6 +33,7 @@ TMSetDlg::TMSetDlg(QWidget* parent) : QDialog(parent) {
         box->setEditable(true);
         box->setInsertPolicy(QComboBox::NoInsert);
         box->setMinimumWidth(140);
+        EnterPressesDefaultButton(box);
         return box;
     };
     FromComboBox = combo("FromComboBox");

@@ -15,6 +15,7 @@
 #include "core/ledgerwin/ledger_search.h"
 #include "core/text/cp932.h"
 #include "ui/components/date_dialog.h"
+#include "ui/components/enter_in_list.h"
 #include "ui/components/user_set_form.h"
 #include "ui/qtext.h"
 
@@ -36,6 +37,7 @@ TFindDlg::TFindDlg(QWidget* parent) : QDialog(parent) {
     FindComboBox->setEditable(true);
     FindComboBox->setInsertPolicy(QComboBox::NoInsert);
     FindComboBox->setGeometry(72, 10, 225, 22);
+    EnterPressesDefaultButton(FindComboBox);
     // Typing opens the list, with every item in it.
     FindComboBox->completer()->setCompletionMode(QCompleter::UnfilteredPopupCompletion);
     Label1->setBuddy(FindComboBox);
@@ -48,6 +50,7 @@ TFindDlg::TFindDlg(QWidget* parent) : QDialog(parent) {
     FindEdit->setEditable(true);
     FindEdit->setInsertPolicy(QComboBox::NoInsert);
     FindEdit->setGeometry(72, 40, 225, 22);
+    EnterPressesDefaultButton(FindEdit);
     FindEdit->setAttribute(Qt::WA_InputMethodEnabled, true);
     FindEdit->lineEdit()->setAttribute(Qt::WA_InputMethodEnabled, true);
     FindEdit->lineEdit()->installEventFilter(this);

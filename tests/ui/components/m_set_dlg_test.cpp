@@ -7,7 +7,9 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 #include "core/text/cp932.h"
 
@@ -58,6 +60,23 @@ TEST(MSetDlgUi, TheListsStayInOrderAndTextThatIsNoMonthChoosesNothing) {
     EXPECT_EQ(dialog.MSetLabel->text(), QString());
     dialog.reject();
     EXPECT_EQ(dialog.MSetLabel->text(), QString());
+}
+
+// Enter in either list is OK, as in every dialog with a default button.
+TEST(MSetDlgUi, EnterInAListIsOk) {
+    TMSetDlg dialog;
+    PeriodRequest request;
+    request.items = {sj("平成１４年１２月"), sj("平成１４年１１月")};
+    request.from = 1;
+    request.to = 0;
+    for (QComboBox* box : {dialog.FromComboBox, dialog.ToComboBox}) {
+        dialog.SetItems(request);
+        dialog.show();
+        QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+        EXPECT_EQ(dialog.result(), QDialog::Accepted) << box->objectName().toStdString();
+        EXPECT_EQ(dialog.MSetLabel->text(), QStringLiteral("OK"));
+        dialog.setResult(QDialog::Rejected);
+    }
 }
 
 }  // namespace

@@ -161,35 +161,6 @@ start -geometry 672x493+0+0
 shot startup-company-info "$(xdotool search --sync --onlyvisible --name '自社情報' | head -1)"
 stop
 
-# 再計算 and データ整理, the first two entries of 編集: the open month's totals
-# made to drift, then rebuilt from its records; the cleanup's period dialog,
-# its confirmation naming the range, and the window once every month is gone
-# (today's month, empty).
-printf 'a\r\nb\r\nc\r\nd\r\n\r\n\r\n\r\n' > User.INI
-sqlite3 "$CARDATA/RcivTotal.db" "update RcivTotal set 売上 = 売上 + 12345 where 書込モード = 1"
-start -geometry 672x493+0+0
-shot recalculation-before "$main"
-xdotool windowfocus --sync "$main"
-xdotool key --delay 200 alt+e Down Return
-sleep 1
-shot recalculation-after "$main"
-xdotool key --delay 200 alt+e Return
-period="$(timeout 10 xdotool search --sync --onlyvisible --name '期間設定' | head -1 || true)"
-[ -n "$period" ] || { echo "データ整理 showed no period dialog" >&2; exit 1; }
-sleep 0.5
-shot cleanup-period "$period"
-xdotool windowfocus --sync "$period"
-xdotool key Return
-confirm="$(timeout 10 xdotool search --sync --onlyvisible --name '確認' | head -1 || true)"
-[ -n "$confirm" ] || { echo "データ整理 asked no confirmation" >&2; exit 1; }
-sleep 0.5
-shot cleanup-confirm "$confirm"
-xdotool windowfocus --sync "$confirm"
-xdotool key Return
-sleep 1.5
-shot cleanup-everything "$main"
-stop
-
 # A database folder that cannot be created: a message, and the program ends.
 touch not-a-folder
 CARDATA="$PWD/not-a-folder/CARDATA" "$bin" &
@@ -235,4 +206,37 @@ xdotool windowfocus --sync "$period"
 xdotool key Tab Tab space  # the oldest to the newest month, as offered
 sleep 1
 shot period-every-month "$main"
+stop
+
+# 再計算 and データ整理, the first two entries of 編集: the open month's totals
+# made to drift, then rebuilt from its records; the cleanup's period dialog,
+# its confirmation naming the range, and the window once every month is gone
+# (today's month, empty).
+printf 'a\r\nb\r\nc\r\nd\r\n\r\n\r\n\r\n' > User.INI
+sqlite3 "$CARDATA/RcivTotal.db" "update RcivTotal set 売上 = 売上 + 12345 where 書込モード = 1"
+start -geometry 672x493+0+0
+shot recalculation-before "$main"
+xdotool windowfocus --sync "$main"
+xdotool key --delay 200 alt+e Down Return
+sleep 1
+shot recalculation-after "$main"
+xdotool key --delay 200 alt+e Return
+period="$(timeout 10 xdotool search --sync --onlyvisible --name '期間設定' | head -1 || true)"
+[ -n "$period" ] || { echo "データ整理 showed no period dialog" >&2; exit 1; }
+sleep 0.5
+shot cleanup-period "$period"
+# Without a window manager only a click makes the dialog active; Enter in the
+# "from" list is OK.
+eval "$(xdotool getwindowgeometry --shell "$period")"
+xdotool mousemove --sync $((X + 80)) $((Y + 52)) click 1
+sleep 0.3
+xdotool key Return
+confirm="$(timeout 10 xdotool search --sync --onlyvisible --name '確認' | head -1 || true)"
+[ -n "$confirm" ] || { echo "データ整理 asked no confirmation" >&2; exit 1; }
+sleep 0.5
+shot cleanup-confirm "$confirm"
+xdotool windowfocus --sync "$confirm"
+xdotool key Return
+sleep 1.5
+shot cleanup-everything "$main"
 stop

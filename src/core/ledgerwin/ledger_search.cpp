@@ -8,6 +8,7 @@
 #include <string>
 #include <utility>
 
+#include "core/ledgerwin/flag_restore.h"
 #include "core/ledgerwin/receive_data_form.h"
 #include "core/settings/settings_file.h"
 #include "core/store/filter_expression.h"
@@ -21,19 +22,6 @@ namespace {
 
 const char* const kFindFile = "RcFind.INI";
 const char* const kMethodFile = "RcFType.INI";
-
-// A flag of the main-window state gets its value back on every way out.
-class KeepFlag {
-  public:
-    explicit KeepFlag(int& flag) : flag_(flag), saved_(flag) {}
-    ~KeepFlag() { flag_ = saved_; }
-    KeepFlag(const KeepFlag&) = delete;
-    KeepFlag& operator=(const KeepFlag&) = delete;
-
-  private:
-    int& flag_;
-    int saved_;
-};
 
 }  // namespace
 
@@ -163,8 +151,8 @@ void ReceiveDataForm::RunSearch(SearchStart start) {
     int64_t found_row = 0;
     int found_pos = 0;
     {
-        KeepFlag bulk(state_.BulkUpdate);
-        KeepFlag hold(state_.HoldTotals);
+        FlagRestore bulk(state_.BulkUpdate);
+        FlagRestore hold(state_.HoldTotals);
         state_.BulkUpdate = 1;
         state_.HoldTotals = 1;
         store::TextSearch search(ledger_, field, find_.text);

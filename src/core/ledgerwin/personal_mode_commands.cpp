@@ -6,6 +6,7 @@
 
 #include "core/accounting/balance.h"
 #include "core/accounting/batch_payment.h"
+#include "core/ledgerwin/flag_restore.h"
 #include "core/ledgerwin/period_limit.h"
 #include "core/ledgerwin/receive_data_form.h"
 #include "core/store/filter_expression.h"
@@ -15,20 +16,6 @@
 namespace ravelto::ledgerwin {
 
 namespace {
-
-// Gives a value its earlier value back on every way out.
-template <class T>
-class Keep {
-  public:
-    explicit Keep(T& value) : value_(value), saved_(value) {}
-    ~Keep() { value_ = saved_; }
-    Keep(const Keep&) = delete;
-    Keep& operator=(const Keep&) = delete;
-
-  private:
-    T& value_;
-    T saved_;
-};
 
 // A table's filter as it was, to be given back.
 struct FilterWas {
@@ -98,7 +85,7 @@ void ReceiveDataForm::Button2Click() {
     bool nothing_open = false;
     std::exception_ptr failed;
     {
-        Keep<int> bulk(state_.BulkUpdate), hold(state_.HoldTotals);
+        FlagRestore bulk(state_.BulkUpdate), hold(state_.HoldTotals);
         state_.BulkUpdate = 1;
         // The totals record is written here, once, not after each record.
         state_.HoldTotals = 1;

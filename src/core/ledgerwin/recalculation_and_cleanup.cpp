@@ -7,30 +7,13 @@
 
 #include "core/accounting/data_cleanup.h"
 #include "core/accounting/recalculation.h"
+#include "core/ledgerwin/flag_restore.h"
 #include "core/ledgerwin/period_limit.h"
 #include "core/ledgerwin/receive_data_form.h"
 #include "core/store/record_store.h"
 #include "core/text/cp932.h"
 
 namespace ravelto::ledgerwin {
-
-namespace {
-
-// Gives a value its earlier value back on every way out.
-template <class T>
-class Keep {
-  public:
-    explicit Keep(T& value) : value_(value), saved_(value) {}
-    ~Keep() { value_ = saved_; }
-    Keep(const Keep&) = delete;
-    Keep& operator=(const Keep&) = delete;
-
-  private:
-    T& value_;
-    T saved_;
-};
-
-}  // namespace
 
 void ReceiveDataForm::N7Click() {
     static const std::string personal = sj("個人モード");
@@ -64,7 +47,7 @@ void ReceiveDataForm::N7Click() {
 
 void ReceiveDataForm::N8Click() {
     // 1. BulkUpdate as it was on every way out.
-    Keep<int> bulk(state_.BulkUpdate);
+    FlagRestore bulk(state_.BulkUpdate);
     if (view_.tab_captions.size() < 2) return;
     // A record being entered is saved on its own before anything goes.
     if (!SavePendingRecord()) {

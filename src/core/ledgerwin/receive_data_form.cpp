@@ -5,30 +5,13 @@
 
 #include "core/accounting/balance.h"
 #include "core/accounting/name_groups.h"
+#include "core/ledgerwin/flag_restore.h"
 #include "core/settings/settings_dialogs.h"
 #include "core/store/filter_expression.h"
 #include "core/store/record_store.h"
 #include "core/text/cp932.h"
 
 namespace ravelto::ledgerwin {
-
-namespace {
-
-// Gives a flag its earlier value back on every way out.
-class Restore {
-  public:
-    explicit Restore(int& flag) : flag_(flag), saved_(flag) {}
-    ~Restore() { flag_ = saved_; }
-    Restore(const Restore&) = delete;
-    Restore& operator=(const Restore&) = delete;
-    void Keep() { saved_ = flag_; }
-
-  private:
-    int& flag_;
-    int saved_;
-};
-
-}  // namespace
 
 int SettleDayMenuIndex(int settle_day) {
     switch (settle_day) {
@@ -228,8 +211,8 @@ bool ReceiveDataForm::SavePendingRecord() {
 bool ReceiveDataForm::TabControl1Change() {
     const int index = view_.tab_index;
     if (index < 0 || index >= static_cast<int>(view_.tab_captions.size())) return false;
-    Restore switching(state_.TabSwitching);
-    Restore bulk(state_.BulkUpdate);
+    FlagRestore switching(state_.TabSwitching);
+    FlagRestore bulk(state_.BulkUpdate);
     state_.TabSwitching = 1;
     // A record being edited or inserted is saved while the month it was
     // entered in is still the selected one, so its amounts count there.

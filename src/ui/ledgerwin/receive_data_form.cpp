@@ -278,11 +278,13 @@ void TReceiveDataForm::BuildTopBar() {
     speed("FindNextSpeed", Glyph::FindNext, "次を検索");
     speed("FindBackSpeed", Glyph::FindBack, "前を検索");
     // The search buttons run the menu's commands.
-    for (const auto& [button, action] :
+    for (const auto& pair :
          {std::pair{"FindSpeed", "Find1"}, std::pair{"FindNextSpeed", "FindNext1"},
-          std::pair{"FindBackSpeed", "FindBack1"}})
-        connect(static_cast<QToolButton*>(top_controls_[button]), &QToolButton::clicked, this,
+          std::pair{"FindBackSpeed", "FindBack1"}}) {
+        const char* action = pair.second;
+        connect(static_cast<QToolButton*>(top_controls_[pair.first]), &QToolButton::clicked, this,
                 [this, action] { Action(action)->trigger(); });
+    }
 
     kakutei_panel_ = new QWidget(speed_panel_);
     kakutei_panel_->setObjectName(QStringLiteral("KakuteiPanel"));
@@ -301,9 +303,11 @@ void TReceiveDataForm::BuildTopBar() {
     button3->setGeometry(64, 0, 60, 25);
     top_controls_["kojinPanel"] = kojin_panel_;
     // 一括入金 and 期間限定 of the personal view.
-    for (auto [button, click] : {std::pair{button2, &ledgerwin::ReceiveDataForm::Button2Click},
-                                 std::pair{button3, &ledgerwin::ReceiveDataForm::Button3Click}}) {
-        connect(button, &QPushButton::clicked, this, [this, click] {
+    for (const auto& pair : {std::pair{button2, &ledgerwin::ReceiveDataForm::Button2Click},
+                             std::pair{button3, &ledgerwin::ReceiveDataForm::Button3Click}}) {
+        // Named copies: clang 14 cannot capture structured bindings.
+        auto click = pair.second;
+        connect(pair.first, &QPushButton::clicked, this, [this, click] {
             Command([this, click] { (core_.get()->*click)(); });
             grid_->FollowCursor();
             Render();

@@ -24,7 +24,6 @@ namespace {
 using testing::Workspace;
 using Amounts = std::initializer_list<std::pair<const char*, int32_t>>;
 
-constexpr const char* kSep = "平成１４年０９月";
 constexpr const char* kOct = "平成１４年１０月";
 constexpr const char* kNov = "平成１４年１１月";
 constexpr const char* kDec = "平成１４年１２月";

@@ -458,5 +458,19 @@ TEST_F(InvoicingImportTest, TheSettlementDayImportsTheNewPeriods) {
     EXPECT_EQ(form.State().InvoicingLink, 3);
 }
 
+TEST_F(InvoicingImportTest, AnInvoiceTooLargeForAnAmountIsRefusedAndNothingIsImported) {
+    AddTotals(kJan, 1);
+    WriteInvoices(
+        {Invoice("平成１５年０１月０５日", "点検", "品川2", "佐藤", 1000),
+         Invoice("平成１５年０１月１０日", "車検", "品川1", "山田", 2000000000, 2000000000)});
+    questions_.Then(Answer::Ok);
+    ReceiveDataForm& form = Started();
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_NE(Messages()[0].find("山田"), std::string::npos) << Messages()[0];
+    EXPECT_NE(Messages()[0].find("大きすぎる"), std::string::npos) << Messages()[0];
+    EXPECT_TRUE(Stored({"氏名"}).empty());
+    EXPECT_EQ(form.RecordCount(), 0);
+}
+
 }  // namespace
 }  // namespace ravelto::ledgerwin

@@ -366,7 +366,9 @@ Table& Database::Open(const TableDef& def) {
             if (rc == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW)
                 mode = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
             sqlite3_finalize(s);
-            if (mode == "wal") d.Exec("PRAGMA " + alias + ".journal_mode = DELETE", name_utf8);
+            // A sibling's file is only read: its journal is its program's.
+            if (mode == "wal" && !def.foreign)
+                d.Exec("PRAGMA " + alias + ".journal_mode = DELETE", name_utf8);
         }
         // A command that writes across many months (a cleanup of a year) dirties
         // pages all over a large ledger's indexes; in SQLite's default 2 MB

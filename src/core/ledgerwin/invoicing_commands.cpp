@@ -193,6 +193,10 @@ void ReceiveDataForm::SettleDayClick(int settle_day) {
     }
     const int day_was = state_.SettleDay;
     const int link_was = state_.InvoicingLink;
+    // The walk over the month is no move of the user: the view comes back
+    // to the record that was current.
+    const std::string last_title = state_.LastTitle, last_reg_no = state_.LastRegNo,
+                      last_name = state_.LastName;
     const bool cycle = state_.InvoicingLink != 0 && events_ != nullptr && db_ != nullptr &&
                        view_.total_panel1 && !MonthClosed();
     std::exception_ptr failed;
@@ -229,6 +233,9 @@ void ReceiveDataForm::SettleDayClick(int settle_day) {
     // The periods of the day in force and the view of the selected month.
     // The cycle ran (or failed once): the view does not run it again.
     if (failed) state_.SettleDay = day_was;
+    state_.LastTitle = last_title;
+    state_.LastRegNo = last_reg_no;
+    state_.LastName = last_name;
     try {
         TabSet();
         Keep<int> link(state_.InvoicingLink);

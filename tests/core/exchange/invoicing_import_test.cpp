@@ -432,18 +432,20 @@ TEST_F(InvoicingImportTest, TheNotToImportWordImportsTheSelectedOpenMonthAgain) 
 TEST_F(InvoicingImportTest, TheSettlementDayImportsTheNewPeriods) {
     AddTotals(kDec, 2);
     AddTotals(kJan, 1);
-    WriteInvoices({Invoice("平成１４年１２月２５日", "車検", "品川1", "山田", 30000),
-                   Invoice("平成１５年０１月１０日", "点検", "品川2", "佐藤", 8000),
+    WriteInvoices({Invoice("平成１５年０１月１０日", "点検", "品川2", "佐藤", 8000),
+                   Invoice("平成１４年１２月２５日", "車検", "品川1", "山田", 30000),
                    Invoice("平成１５年０１月２５日", "板金", "品川3", "鈴木", 5000)});
     ReceiveDataForm& form = Started();
     EXPECT_EQ(Stored({"タイトル"}), (std::vector<std::string>{"点検", "板金"}));
 
+    ASSERT_TRUE(ledger_.Locate(sj("タイトル"), {sj("点検")}, false));
     form.Settle5Click();  // day 20: January runs from 12/21 to 01/20
     EXPECT_EQ(form.State().SettleDay, 20);
     EXPECT_EQ(form.View().tab_index, 1);
     EXPECT_EQ(Cp932ToUtf8(form.State().TabPeriodStart[1]), "平成１４年１２月２１日");
-    EXPECT_EQ(Stored({"タイトル"}), (std::vector<std::string>{"車検", "点検"}));
+    EXPECT_EQ(Stored({"タイトル"}), (std::vector<std::string>{"点検", "車検"}));
     EXPECT_EQ(form.RecordCount(), 2);
+    EXPECT_EQ(Cp932ToUtf8(ledger_.Text(sj("タイトル"))), "点検");  // still current
     EXPECT_TRUE(Messages().empty());
 
     // A refused write: the day, the periods and the records stay.
@@ -453,7 +455,7 @@ TEST_F(InvoicingImportTest, TheSettlementDayImportsTheNewPeriods) {
     ASSERT_EQ(Messages().size(), 1u);
     EXPECT_EQ(form.State().SettleDay, 20);
     EXPECT_EQ(Cp932ToUtf8(form.State().TabPeriodStart[1]), "平成１４年１２月２１日");
-    EXPECT_EQ(Stored({"タイトル"}), (std::vector<std::string>{"車検", "点検"}));
+    EXPECT_EQ(Stored({"タイトル"}), (std::vector<std::string>{"点検", "車検"}));
     EXPECT_EQ(form.RecordCount(), 2);
     EXPECT_EQ(form.State().InvoicingLink, 3);
 }

@@ -208,6 +208,28 @@ sleep 1
 shot period-every-month "$main"
 stop
 
+# The invoicing program installed beside the program (Pellwin.exe), in a demo
+# shop of its own: the first view of the open month imports the month's
+# invoices (引用モード records, estimates left out); then 編集 ▸ 決済日 ▸ ２０日
+# ends the periods on the 20th and imports the month's invoices again.
+inv_start="$work/invoicing"
+mkdir -p "$inv_start"
+printf 'a\r\nb\r\nc\r\nd\r\n\r\n\r\n\r\n' > "$inv_start/User.INI"
+"$cli" generate --records 20 --per-month 5 --invoices 8 --dir "$inv_start/CARDATA" >/dev/null
+(
+  export CARDATA="$inv_start/CARDATA"
+  cd "$inv_start"
+  start
+  shot invoices-imported "$main"
+  xdotool windowfocus --sync "$main"
+  # 編集 opens on its first entry; 決済日 is the twelfth, ２０日 its fifth.
+  xdotool key --delay 150 alt+e Down Down Down Down Down Down Down Down Down Down Down Right \
+    Down Down Down Down Return
+  sleep 1.5
+  shot invoices-settlement-day-20 "$main"
+  stop
+)
+
 # 再計算 and データ整理, the first two entries of 編集: the open month's totals
 # made to drift, then rebuilt from its records; the cleanup's period dialog,
 # its confirmation naming the range, and the window once every month is gone

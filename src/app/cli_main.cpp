@@ -1,13 +1,17 @@
 // ravelto-cli: runs core commands headless.
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <exception>
+#include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "core/accounting/name_group_generator.h"
+#include "core/exchange/invoice_generator.h"
 #include "core/ledger/ledger_generator.h"
 #include "core/store/ledger_tables.h"
 #include "core/store/record_store.h"
@@ -18,7 +22,10 @@ namespace {
 constexpr const char* kUsage =
     "使い方: ravelto-cli --version\n"
     "        ravelto-cli generate --records 件数 --dir フォルダ [--seed 数] [--per-month 件数] "
-    "[--settle-day 日] [--name-groups 組数]\n";
+    "[--settle-day 日] [--name-groups 組数] [--invoices 件数]\n"
+    "        --invoices: 請求書ソフトの表（Request.DB, ReExpense.db）に最新月の請求書を作り、\n"
+    "        開始フォルダ（フォルダ名が CARDATA ならその一つ上）に Pellwin.exe の印を置きます。\n"
+    "        表が一つでもあるフォルダには作りません。\n";
 
 std::optional<long long> Number(std::string_view text) {
     if (text.empty() || text.size() > 12) return std::nullopt;
@@ -37,6 +44,7 @@ int Generate(int argc, char** argv) {
     std::string dir;
     bool have_records = false;
     int name_groups = 0;
+    int invoices = 0;
     bool have_per_month = false;
     for (int i = 2; i < argc; ++i) {
         std::string_view arg = argv[i];
@@ -67,6 +75,8 @@ int Generate(int argc, char** argv) {
             options.settle_day = static_cast<int>(*n);
         } else if (arg == "--name-groups" && *n <= 10000) {
             name_groups = static_cast<int>(*n);
+        } else if (arg == "--invoices" && *n <= 100000) {
+            invoices = static_cast<int>(*n);
         } else {
             std::cerr << "「" << arg << " " << value << "」は使えません。\n" << kUsage;
             return 2;
@@ -81,13 +91,19 @@ int Generate(int argc, char** argv) {
     if (!have_per_month)
         options.per_month = std::max(options.per_month, (options.records + 1199) / 1200);
     try {
-        ravelto::store::Database db(dir);
-        if (db.Open(ravelto::ledger::ReceiveTable()).RecordCount() > 0 ||
-            db.Open(ravelto::ledger::TotalsTable()).RecordCount() > 0) {
-            std::cerr << "「" << dir
-                      << "」の台帳には既にレコードがあります。空のフォルダを指定してください。\n";
-            return 1;
+        // Any table there may be a shop's real data: nothing is written over it.
+        std::error_code ec;
+        for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
+            std::string ext = entry.path().extension().string();
+            for (char& ch : ext)
+                ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+            if (ext == ".db") {
+                std::cerr << "「" << dir << "」には表（" << entry.path().filename().string()
+                          << "）が既にあります。空のフォルダを指定してください。\n";
+                return 1;
+            }
         }
+        ravelto::store::Database db(dir);
         auto made = ravelto::ledger::GenerateLedger(db, options);
         std::cout << made.records << "件の台帳と" << made.month_labels.size()
                   << "か月分の合計を作りました（" << ravelto::Cp932ToUtf8(made.month_labels.front())
@@ -95,6 +111,22 @@ int Generate(int argc, char** argv) {
         if (name_groups > 0)
             std::cout << ravelto::accounting::GenerateNameGroups(db, name_groups)
                       << "組の合計請求書氏名を作りました。\n";
+        if (invoices > 0) {
+            ravelto::exchange::InvoiceOptions invoice_options;
+            invoice_options.invoices = invoices;
+            invoice_options.year = options.year;
+            invoice_options.month = options.month;
+            invoice_options.settle_day = options.settle_day;
+            invoice_options.seed = options.seed + 1;
+            std::cout << ravelto::exchange::GenerateInvoices(dir, invoice_options)
+                      << "件の請求書を作りました。\n";
+            // The start directory, where the ledger window looks for the
+            // invoicing program.
+            std::filesystem::path start = std::filesystem::absolute(dir);
+            if (start.filename().empty()) start = start.parent_path();
+            if (start.filename() == "CARDATA") start = start.parent_path();
+            std::ofstream(start / "Pellwin.exe") << "";
+        }
         return 0;
     } catch (const std::exception& e) {
         std::cerr << e.what() << "\n";

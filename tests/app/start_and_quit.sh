@@ -34,4 +34,22 @@ export CARDATA="$work/start/GENERATED"
 "$cli" generate --records 30 --per-month 10 --dir "$CARDATA" >/dev/null
 run "generated ledger"
 run "generated ledger, second start"
+# generate never writes into a folder that holds a table.
+if "$cli" generate --records 30 --dir "$CARDATA" >/dev/null 2>&1; then
+  echo "generate wrote into a folder that holds tables" >&2
+  exit 1
+fi
+# A shop with the invoicing program beside it: the first view imports.
+mkdir -p "$work/invoicing"
+cp User.INI "$work/invoicing/"
+export CARDATA="$work/invoicing/CARDATA"
+"$cli" generate --records 30 --per-month 10 --invoices 12 --dir "$CARDATA" >/dev/null
+[ -f "$work/invoicing/Pellwin.exe" ] || { echo "no Pellwin.exe marker" >&2; exit 1; }
+(cd "$work/invoicing" && run "generated ledger with invoices")
+shown="$(sed -n 's/.* \([0-9]*\) records in the view.*/\1/p' "$work/out")"
+if [ "${shown:-0}" -le 10 ]; then
+  echo "the invoices were not imported into the newest month (${shown:-?} records shown)" >&2
+  cat "$work/out" >&2
+  exit 1
+fi
 echo "started and closed cleanly"

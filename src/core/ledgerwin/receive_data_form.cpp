@@ -303,7 +303,7 @@ void ReceiveDataForm::MonthBranch(int index) {
 }
 
 void ReceiveDataForm::InvoicingSync() {
-    // Undoing the last import, re-totalling and importing again come with the import.
+    RunImportCycle(true);
 }
 
 bool ReceiveDataForm::MonthClosed() const {

@@ -23,6 +23,10 @@ class Database;
 class Table;
 }  // namespace ravelto::store
 
+namespace ravelto::exchange {
+struct InvoicingTables;
+}
+
 namespace ravelto::ledgerwin {
 
 // What the window needs of the platform.
@@ -124,6 +128,30 @@ class ReceiveDataForm {
     // every way out.
     void N8Click();
 
+    // ---- The invoicing program (InvoicingLink not 0) ----------------------
+    // RecordDelete: the undo of the previous import over the ledger view
+    // (opening Request.DB and ReExpense.db the first time). RecordInsert:
+    // the invoices of the selected tab's month into the ledger view. Both
+    // write without a transaction of their own: the commands below run them
+    // in theirs.
+    void RecordDelete();
+    void RecordInsert();
+    // 取り込み設定 ▸ 不取込名称: the word asked for; on OK it is kept and the
+    // selected open month imported again (on another tab the next view of
+    // an open month does it).
+    void N12Click();
+    // 決済日 ▸ 月末, ５日 … ２５日 (0, 5, 10, 15, 20, 25): the newest month's
+    // import undone, the periods rebuilt under the new day and the month
+    // imported again, in one transaction; on an error the day, the tabs and
+    // the view stay as they were and the error is shown.
+    void SettleDayClick(int settle_day);
+    void Settle1Click() { SettleDayClick(0); }
+    void Settle2Click() { SettleDayClick(5); }
+    void Settle3Click() { SettleDayClick(10); }
+    void Settle4Click() { SettleDayClick(15); }
+    void Settle5Click() { SettleDayClick(20); }
+    void Settle6Click() { SettleDayClick(25); }
+
     // The ledger view's record count (FormPaint).
     int RecordCount() const;
 
@@ -171,6 +199,15 @@ class ReceiveDataForm {
     // RcInType.INI held more than the boxes offer; said once at start-up.
     bool payment_kinds_left_out_ = false;
     std::unique_ptr<LedgerRecordEvents> events_;
+    // The undo, re-total and import of the selected open month in one
+    // transaction, over the whole month whatever 残金のみ shows; the
+    // filters, order and current record as they were afterwards. An error
+    // is shown and nothing of the cycle stays.
+    void RunImportCycle(bool recalculate);
+    std::string MonthFilterOf(int tab) const;
+    // Request.DB and ReExpense.db, open once the first import ran.
+    std::shared_ptr<exchange::InvoicingTables> invoicing_;
+
     // The database of both tables, for the commands that write in one
     // transaction (known once the record events are installed).
     store::Database* db_ = nullptr;

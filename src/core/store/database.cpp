@@ -366,7 +366,9 @@ Table& Database::Open(const TableDef& def) {
             if (rc == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW)
                 mode = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
             sqlite3_finalize(s);
-            if (mode == "wal") d.Exec("PRAGMA " + alias + ".journal_mode = DELETE", name_utf8);
+            // A sibling's file is only read: its journal is its program's.
+            if (mode == "wal" && !def.foreign)
+                d.Exec("PRAGMA " + alias + ".journal_mode = DELETE", name_utf8);
         }
         // A command that writes across many months (a cleanup of a year) dirties
         // pages all over a large ledger's indexes; in SQLite's default 2 MB
@@ -414,6 +416,8 @@ Table& Database::Open(const TableDef& def) {
                                  U(def.fields[i].name) + "）と合いません。");
         }
         bool need_write = !has_fields || numbered || existing.size() < def.fields.size();
+        if (def.foreign && (!has_fields || numbered || existing.size() != def.fields.size()))
+            throw StoreError("「" + name_utf8 + "」の項目が、読み取る表の形と合いません。");
         std::vector<std::string> wanted_indexes;
         {
             auto index_sql = [&](const std::vector<std::pair<std::string, bool>>& cols) {
@@ -461,6 +465,8 @@ Table& Database::Open(const TableDef& def) {
                 if (have.find(w.substr(0, w.find('\n')) + "\n") == std::string::npos)
                     need_write = true;
         }
+        if (need_write && def.foreign)
+            throw StoreError("「" + name_utf8 + "」の索引が、読み取る表の形と合いません。");
         if (need_write) {
             d.Exec("BEGIN", name_utf8);
             try {
@@ -525,6 +531,8 @@ Table& Database::Open(const TableDef& def) {
     std::error_code ec;
     const bool exists = fs::exists(file, ec);
     const bool empty = exists && fs::is_regular_file(file, ec) && fs::file_size(file, ec) == 0;
+    if (def.foreign && (!exists || empty))
+        throw StoreError("「" + name_utf8 + "」が見つかりません（" + d.dir.string() + "）。");
     if (empty) {
         for (const auto& other : def.companions)
             if (HoldsRecords(d.dir / other, d.busy_ms))

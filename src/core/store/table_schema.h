@@ -45,6 +45,9 @@ struct TableDef {
     // and its monthly totals). A file of 0 bytes while one of them holds
     // records is a lost table, not a new one.
     std::vector<std::string> companions;
+    // A table of a sibling program: opened only when its file is there and
+    // exactly of this shape; never created, given fields or indexes.
+    bool foreign = false;
 };
 
 }  // namespace ravelto::store

@@ -84,7 +84,8 @@ void TReceiveDataForm::BuildMenus() {
     QMenu* import = edit->addMenu(Q("取り込み設定"));
     import->setObjectName(QStringLiteral("ImportSet1"));
     actions_["ImportSet1"] = import->menuAction();
-    AddAction(import, "NoImport1", Q("不取込名称"));
+    connect(AddAction(import, "NoImport1", Q("不取込名称")), &QAction::triggered, this,
+            [this] { Command([this] { core_->N12Click(); }); });
     QAction* items_only = AddAction(import, "DispItem1", Q("表示項目のみ"));
     items_only->setCheckable(true);
     connect(items_only, &QAction::triggered, this,
@@ -98,8 +99,16 @@ void TReceiveDataForm::BuildMenus() {
     for (int i = 0; i < 6; ++i) {
         QAction* a = AddAction(settle, settle_names[i], Q(settle_captions[i]));
         a->setCheckable(true);
-        // The check follows SettleDay; changing it comes with the closing.
-        connect(a, &QAction::triggered, this, [this] { Render(); });
+        // The check follows SettleDay, whatever the command did.
+        static void (ledgerwin::ReceiveDataForm::*const clicks[])() = {
+            &ledgerwin::ReceiveDataForm::Settle1Click, &ledgerwin::ReceiveDataForm::Settle2Click,
+            &ledgerwin::ReceiveDataForm::Settle3Click, &ledgerwin::ReceiveDataForm::Settle4Click,
+            &ledgerwin::ReceiveDataForm::Settle5Click, &ledgerwin::ReceiveDataForm::Settle6Click};
+        connect(a, &QAction::triggered, this, [this, click = clicks[i]] {
+            Command([this, click] { (core_.get()->*click)(); });
+            grid_->FollowCursor();
+            Render();
+        });
         settle_day_actions_.push_back(a);
     }
     AddAction(edit, "TotalName1", Q("合計請求書氏名設定"));

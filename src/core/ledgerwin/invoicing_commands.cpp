@@ -1,0 +1,257 @@
+// The ledger window's link with the invoicing program: the undo and the
+// import, the month view's synchronisation, 不取込名称 and the settlement day.
+
+#include <exception>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "core/accounting/recalculation.h"
+#include "core/exchange/invoicing_import.h"
+#include "core/exchange/invoicing_tables.h"
+#include "core/ledgerwin/receive_data_form.h"
+#include "core/settings/startup_settings.h"
+#include "core/store/filter_expression.h"
+#include "core/store/record_store.h"
+#include "core/text/cp932.h"
+
+namespace ravelto::ledgerwin {
+
+namespace {
+
+// Gives a value its earlier value back on every way out.
+template <class T>
+class Keep {
+  public:
+    explicit Keep(T& value) : value_(value), saved_(value) {}
+    ~Keep() { value_ = saved_; }
+    Keep(const Keep&) = delete;
+    Keep& operator=(const Keep&) = delete;
+
+  private:
+    T& value_;
+    T saved_;
+};
+
+// Moves the cursor to the record `row_id` when the view still holds it.
+void GoToRecord(store::Table& table, int64_t row_id) {
+    if (row_id == 0 || table.RowId() == row_id) return;
+    const int count = table.RecordCount();
+    for (int n = 1; n <= count; ++n) {
+        if (table.ReadAt(n).RowId() == row_id) {
+            table.SetRecNo(n);
+            return;
+        }
+    }
+}
+
+}  // namespace
+
+std::string ReceiveDataForm::MonthFilterOf(int tab) const {
+    // The tab's month without the balance clause: the import works on the
+    // whole month.
+    if (state_.SettleDay != 0)
+        return sj("(売上日 >= ") + store::QuoteValue(state_.TabPeriodStart[tab]) +
+               sj(") and  (売上日 <= ") + store::QuoteValue(state_.TabPeriodEnd[tab]) + ")";
+    return sj("(売上日 = ") + store::QuoteValue(view_.tab_captions[tab] + "*") + ")";
+}
+
+namespace {
+
+exchange::ImportContext ContextOf(const MainWindowState& state, const WindowView& view) {
+    exchange::ImportContext context;
+    const int tab = view.tab_index;
+    context.totals.selected_month_label = state.SelectedMonthLabel;
+    context.totals.single_month = view.tab_captions.size() == 2;
+    context.tab_label = view.tab_captions[tab];
+    context.period_start = state.TabPeriodStart[tab];
+    context.period_end = state.TabPeriodEnd[tab];
+    context.settle_day = state.SettleDay;
+    context.no_import_title = state.NoImportTitle;
+    context.display_items_only = view.display_items_only;
+    context.carry_over_method = state.CarryOverMethod;
+    return context;
+}
+
+}  // namespace
+
+void ReceiveDataForm::RecordDelete() {
+    if (db_ == nullptr || view_.tab_index < 1) return;
+    // The tables are opened before anything of the ledger is touched.
+    if (!invoicing_)
+        invoicing_ = std::make_shared<exchange::InvoicingTables>(
+            exchange::OpenInvoicingTables(db_->Directory()));
+    state_.InvoicingLink = 3;
+    exchange::UndoImport(ledger_, totals_, ContextOf(state_, view_), state_.AmountSnapshot);
+}
+
+void ReceiveDataForm::RecordInsert() {
+    if (!invoicing_ || view_.tab_index < 1) return;
+    exchange::ImportInvoices(*invoicing_, ledger_, totals_, ContextOf(state_, view_),
+                             state_.AmountSnapshot);
+    ledger_.SetOrder(state_.SortIndexName);
+}
+
+void ReceiveDataForm::RunImportCycle(bool recalculate) {
+    if (events_ == nullptr || db_ == nullptr) return;
+    const int tab = view_.tab_index;
+    if (tab < 1 || tab >= static_cast<int>(view_.tab_captions.size())) return;
+    const int link_was = state_.InvoicingLink;
+    const std::string filter_was = ledger_.Filter();
+    const bool filtered_was = ledger_.Filtered();
+    const int64_t current = ledger_.RowId();
+    const std::string last_title = state_.LastTitle, last_reg_no = state_.LastRegNo,
+                      last_name = state_.LastName;
+    std::exception_ptr failed;
+    try {
+        if (!invoicing_) {
+            try {
+                invoicing_ = std::make_shared<exchange::InvoicingTables>(
+                    exchange::OpenInvoicingTables(db_->Directory()));
+            } catch (...) {
+                // The ledger goes on without the invoicing program.
+                state_.InvoicingLink = 0;
+                throw;
+            }
+        }
+        events_->WriteTogether([&] {
+            // The whole month, whatever 残金のみ shows: a record without a
+            // balance still holds its invoice.
+            ledger_.SetFilter(MonthFilterOf(tab));
+            if (!ledger_.Filtered()) ledger_.SetFiltered(true);
+            RecordDelete();
+            if (recalculate && ledger_.RecordCount() > 0)
+                accounting::RecalculateMonth(
+                    ledger_, totals_, {state_.SelectedMonthLabel, view_.tab_captions.size() == 2});
+            RecordInsert();
+            if (totals_.GetState() != store::State::Browse) totals_.Post();
+        });
+    } catch (...) {
+        failed = std::current_exception();
+        if (state_.InvoicingLink != 0) state_.InvoicingLink = link_was;
+    }
+    // The view as it was shown: order, filter, the record that was current.
+    try {
+        ledger_.SetOrder(state_.SortIndexName);
+        if (ledger_.Filter() != filter_was) ledger_.SetFilter(filter_was);
+        if (ledger_.Filtered() != filtered_was) ledger_.SetFiltered(filtered_was);
+        GoToRecord(ledger_, current);
+    } catch (...) {
+        if (!failed) failed = std::current_exception();
+    }
+    state_.LastTitle = last_title;
+    state_.LastRegNo = last_reg_no;
+    state_.LastName = last_name;
+    view_.record_count = ledger_.RecordCount();
+    if (failed) {
+        try {
+            std::rethrow_exception(failed);
+        } catch (const std::exception& error) {
+            ShowError(questions_, error);
+        }
+    }
+}
+
+void ReceiveDataForm::N12Click() {
+    InputRequest request;
+    request.caption = sj("名称の変更（不取込）");
+    request.prompt = sj("取り込まない名称を入力してください。");
+    request.initial = state_.NoImportTitle;
+    const std::optional<std::string> word = questions_.InputBox(request);
+    if (!word) return;
+    state_.NoImportTitle = *word;
+    if (state_.InvoicingLink == 0) return;
+    // Only an open month is imported into; elsewhere the next view of an
+    // open month runs the cycle with the new word.
+    const int tab = view_.tab_index;
+    const bool open_month = tab >= 1 && tab < static_cast<int>(view_.tab_captions.size()) &&
+                            view_.total_panel1 && !MonthClosed();
+    if (!open_month) {
+        state_.InvoicingLink = 2;
+        Notify();
+        return;
+    }
+    if (!SavePendingRecord()) {
+        Notify();
+        return;
+    }
+    RunImportCycle(false);
+    ApplyRecordMode();
+    Notify();
+}
+
+void ReceiveDataForm::SettleDayClick(int settle_day) {
+    if (!ReceiveIni::IsSettleDay(settle_day) || view_.tab_captions.size() < 2) return;
+    if (!SavePendingRecord()) {
+        Notify();
+        return;
+    }
+    // The newest month as the month view shows it.
+    if (view_.tab_index != 1) {
+        SelectTab(1);
+        if (view_.tab_index != 1) return;
+    }
+    const int day_was = state_.SettleDay;
+    const int link_was = state_.InvoicingLink;
+    // The walk over the month is no move of the user: the view comes back
+    // to the record that was current.
+    const std::string last_title = state_.LastTitle, last_reg_no = state_.LastRegNo,
+                      last_name = state_.LastName;
+    const bool cycle = state_.InvoicingLink != 0 && events_ != nullptr && db_ != nullptr &&
+                       view_.total_panel1 && !MonthClosed();
+    std::exception_ptr failed;
+    if (cycle) {
+        try {
+            if (!invoicing_) {
+                try {
+                    invoicing_ = std::make_shared<exchange::InvoicingTables>(
+                        exchange::OpenInvoicingTables(db_->Directory()));
+                } catch (...) {
+                    state_.InvoicingLink = 0;
+                    throw;
+                }
+            }
+            events_->WriteTogether([&] {
+                // The month's own records, whatever 残金のみ shows.
+                ledger_.SetFilter(MonthFilterOf(1));
+                if (!ledger_.Filtered()) ledger_.SetFiltered(true);
+                RecordDelete();
+                if (totals_.GetState() != store::State::Browse) totals_.Post();
+                state_.SettleDay = settle_day;
+                TabSet();
+                ledger_.SetFilter(MonthFilterOf(view_.tab_index));
+                RecordInsert();
+                if (totals_.GetState() != store::State::Browse) totals_.Post();
+            });
+        } catch (...) {
+            failed = std::current_exception();
+            if (state_.InvoicingLink != 0) state_.InvoicingLink = link_was;
+        }
+    } else {
+        state_.SettleDay = settle_day;
+    }
+    // The periods of the day in force and the view of the selected month.
+    // The cycle ran (or failed once): the view does not run it again.
+    if (failed) state_.SettleDay = day_was;
+    state_.LastTitle = last_title;
+    state_.LastRegNo = last_reg_no;
+    state_.LastName = last_name;
+    try {
+        TabSet();
+        Keep<int> link(state_.InvoicingLink);
+        if (state_.InvoicingLink != 0) state_.InvoicingLink = 3;
+        TabControl1Change();
+    } catch (...) {
+        if (!failed) failed = std::current_exception();
+    }
+    Notify();
+    if (failed) {
+        try {
+            std::rethrow_exception(failed);
+        } catch (const std::exception& error) {
+            ShowError(questions_, error);
+        }
+    }
+}
+
+}  // namespace ravelto::ledgerwin

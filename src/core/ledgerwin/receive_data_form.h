@@ -124,6 +124,14 @@ class ReceiveDataForm {
     // every way out.
     void N8Click();
 
+    // 確定 (Button1): closes the open month and carries every open balance of
+    // it into the next month, all in one transaction, then shows the next
+    // month. On an error nothing changes, the view, flags and filters stay as
+    // they were and the error propagates; a refused amount is shown.
+    void Button1Click();
+    // 確定設定: the carry-over method from TSettleDlg.
+    void N10Click();
+
     // The ledger view's record count (FormPaint).
     int RecordCount() const;
 

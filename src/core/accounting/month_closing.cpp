@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <utility>
 #include <vector>
 
 #include "core/accounting/balance.h"
@@ -195,12 +196,28 @@ ClosingOutcome CloseMonth(store::Table& ledger, store::Table& totals,
     if (!ledger.Filtered()) ledger.SetFiltered(true);
     static const std::string by_reg_no = sj("売上日;登録番号;氏名");
     static const std::string by_name = sj("売上日;氏名");
+    // 登録番号 and 氏名 of the records a search can find, so that a search
+    // certain to find nothing is not made.
+    std::vector<std::pair<std::string, std::string>> targets;
+    const bool merging = settings.carry_over_method == kMergeByRegNoAndName ||
+                         settings.carry_over_method == kMergeByName;
+    if (merging) {
+        for (int n = 1; n <= ledger.RecordCount(); ++n) {
+            const store::Record r = ledger.ReadAt(n);
+            if (r.Text(rcv::kSalesDate).starts_with(next.label))
+                targets.emplace_back(r.Text(rcv::kRegNo), r.Text(rcv::kName));
+        }
+    }
+    auto may_find = [&](const Carried& c, bool by_reg) {
+        for (const auto& [reg_no, name] : targets)
+            if (name.starts_with(c.name) && (!by_reg || reg_no.starts_with(c.reg_no))) return true;
+        return false;
+    };
     for (const Carried& c : carried) {
         bool found = false;
-        if (settings.carry_over_method == kMergeByRegNoAndName ||
-            settings.carry_over_method == kMergeByName)
+        if (merging && may_find(c, true))
             found = ledger.Locate(by_reg_no, {next.label, c.reg_no, c.name}, true);
-        if (!found && settings.carry_over_method == kMergeByName)
+        if (!found && settings.carry_over_method == kMergeByName && may_find(c, false))
             found = ledger.Locate(by_name, {next.label, c.name}, true);
         if (found) {
             // Added to what the target owes; its own balances are worked out
@@ -215,6 +232,7 @@ ClosingOutcome CloseMonth(store::Table& ledger, store::Table& totals,
             ledger.Post();
         } else {
             AppendCarryOver(ledger, c, next, settings, clock);
+            if (merging) targets.emplace_back(c.reg_no, c.name);
             ++out.created;
         }
         ++out.carried;

@@ -458,6 +458,8 @@ TEST_F(MonthClosingTest, TheCarryOverMethodComesFromTheDialog) {
 
 TEST_F(MonthClosingTest, RandomMonthsConserveMoneyThroughTheClosing) {
     std::mt19937 random(20021231);
+    // The rounds must carry, merge and begin records, or they prove nothing.
+    int carried_total = 0, merged_total = 0;
     const char* names[] = {"山田", "山田太郎", "鈴木", "佐藤", ""};
     const char* regs[] = {"品川1", "品川12", "", "練馬3"};
     for (int round = 0; round < 40; ++round) {
@@ -585,6 +587,14 @@ TEST_F(MonthClosingTest, RandomMonthsConserveMoneyThroughTheClosing) {
             }
         }
         EXPECT_EQ(marked_now, carried_records);
+        carried_total += carried_records;
+        view_of(jan.label, NextMonth(dec));
+        int carry_over_records = 0;
+        for (int n = 1; n <= ledger_.RecordCount(); ++n)
+            if (ledger_.ReadAt(n).Int(sj("書込モード")) == 2 &&
+                ledger_.ReadAt(n).Text(sj("売上日")) == jan.label)
+                ++carry_over_records;
+        merged_total += carried_records - carry_over_records;
         // Every month's totals record is the sum of its records.
         for (YearMonth m : {dec, NextMonth(dec)}) {
             view_of(MonthLabelOf(m, settle_day_), m);
@@ -607,6 +617,8 @@ TEST_F(MonthClosingTest, RandomMonthsConserveMoneyThroughTheClosing) {
             totals_.Delete();
         cleanup.Commit();
     }
+    EXPECT_GT(carried_total, 100);
+    EXPECT_GT(merged_total, 20);
 }
 
 }  // namespace

@@ -376,6 +376,23 @@ TEST_F(MonthClosingTest, UnderASettlementDayATargetOutsideTheNextPeriodIsNotTake
     EXPECT_EQ(MonthRows(kJan), (std::vector<std::string>{"山田/1//0/50/0", "山田/1//700/700/2"}));
 }
 
+TEST_F(MonthClosingTest, TheNextMonthIsShownAndItsTotalsRebuiltWhenANewerMonthExists) {
+    // January and February were begun before December was closed.
+    AddTotals(kDec, 1);
+    AddTotals(kJan, 0);
+    AddTotals("平成１５年０２月", 0);
+    AddRecord({{"売上日", "平成１４年１２月０５日"}, {"氏名", "山田"}}, 500);
+    AddRecord({{"売上日", "平成１５年０１月０５日"}, {"氏名", "鈴木"}}, 70);
+    AddRecord({{"売上日", "平成１５年０２月０５日"}, {"氏名", "佐藤"}}, 9);
+    Started().SelectTab(3);
+    Close();
+    EXPECT_EQ(Started().State().SelectedMonthLabel, sj(kJan));
+    EXPECT_EQ(Started().View().tab_index, 2);
+    EXPECT_EQ(StoredTotals().at(kJan), "1 570 500");
+    EXPECT_EQ(StoredTotals().at("平成１５年０２月"), "0  ");
+    EXPECT_EQ(MonthRows("平成１５年０２月"), (std::vector<std::string>{"佐藤///0/9/0"}));
+}
+
 TEST_F(MonthClosingTest, AFailedClosingChangesNothing) {
     struct Case {
         const char* why;

@@ -230,6 +230,26 @@ printf 'a\r\nb\r\nc\r\nd\r\n\r\n\r\n\r\n' > "$inv_start/User.INI"
   stop
 )
 
+# 確定 of the open month: the carry-over dialog (確定設定, Ctrl+S), the
+# month before, the question, and the window after the closing: the next
+# month selected, its carry-over records in 引用モード with the balances
+# brought forward, the closed month's tab beside it.
+printf 'a\r\nb\r\nc\r\nd\r\n\r\n\r\n\r\n' > User.INI
+start -geometry 1000x600+0+0
+dialog carry-over-method '確定時の設定' ctrl+s
+shot closing-before "$main"
+eval "$(xdotool getwindowgeometry --shell "$main")"
+xdotool mousemove --sync $((X + 295)) $((Y + 40)) click 1
+question="$(timeout 10 xdotool search --sync --onlyvisible --name '警告' | head -1 || true)"
+[ -n "$question" ] || { echo "確定 asked no question" >&2; exit 1; }
+sleep 0.5
+shot closing-question "$question"
+xdotool windowfocus --sync "$question"
+xdotool key Return
+sleep 1.5
+shot closing-done "$main"
+stop
+
 # 再計算 and データ整理, the first two entries of 編集: the open month's totals
 # made to drift, then rebuilt from its records; the cleanup's period dialog,
 # its confirmation naming the range, and the window once every month is gone

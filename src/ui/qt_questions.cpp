@@ -9,6 +9,7 @@
 
 #include "core/text/cp932.h"
 #include "ui/accounting/input_set_dlg.h"
+#include "ui/accounting/settle_dlg.h"
 #include "ui/application_setup.h"
 #include "ui/components/color_dlg.h"
 #include "ui/components/date_dialog.h"
@@ -305,6 +306,19 @@ std::optional<PeriodResult> QtQuestions::ChoosePeriod(const PeriodRequest& reque
     dialog->exec();
     if (dialog->MSetLabel->text().isEmpty()) return std::nullopt;
     return dialog->Selection();
+}
+
+TSettleDlg* QtQuestions::SettleDlg() {
+    if (!settle_dlg_) settle_dlg_ = new TSettleDlg(parent_);
+    return settle_dlg_;
+}
+
+CarryOverResult QtQuestions::ChooseCarryOver(const CarryOverRequest& request) {
+    TSettleDlg* dialog = SettleDlg();
+    dialog->SetItemIndex(request.method);
+    dialog->exec();
+    const int chosen = dialog->ItemIndex();
+    return {chosen >= 0 ? chosen : request.method};
 }
 
 }  // namespace ravelto::ui

@@ -19,6 +19,7 @@ class TVersionDlg;
 class TInputSetDlg;
 class TMSetDlg;
 class TFindDlg;
+class TSettleDlg;
 
 class QtQuestions : public Questions {
   public:
@@ -49,6 +50,10 @@ class QtQuestions : public Questions {
     // TFindDlg, created on first use and kept: it shows what was chosen last.
     FindResult Find(const FindRequest& request) override;
 
+    // TSettleDlg: whatever way it is closed, the item selected.
+    CarryOverResult ChooseCarryOver(const CarryOverRequest& request) override;
+    TSettleDlg* SettleDlg();
+
     // The dialogs (created on first call).
     TUserSetForm* UserSetForm();
     TColorDlg* ColorDlg();
@@ -67,6 +72,7 @@ class QtQuestions : public Questions {
     QPointer<TInputSetDlg> input_set_dlg_;
     QPointer<TMSetDlg> m_set_dlg_;
     QPointer<TFindDlg> find_dlg_;
+    QPointer<TSettleDlg> settle_dlg_;
 };
 
 // Message text of the core ("\r" breaks a line) for a Qt label.

@@ -78,6 +78,10 @@ FindResult ScriptedQuestions::Find(const FindRequest& request) {
                             FindResult{false, request.field, request.text, request.method});
 }
 
+CarryOverResult ScriptedQuestions::ChooseCarryOver(const CarryOverRequest& request) {
+    return Take<CarryOverResult>("carry-over", {}, request, CarryOverResult{request.method});
+}
+
 void ScriptedQuestions::ShowVersion() {
     asked_.push_back({"version", {}, {}});
 }

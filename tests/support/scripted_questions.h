@@ -55,6 +55,8 @@ class ScriptedQuestions : public Questions {
     std::optional<BatchPaymentResult> AskBatchPayment(const BatchPaymentRequest& request) override;
     std::optional<PeriodResult> ChoosePeriod(const PeriodRequest& request) override;
     FindResult Find(const FindRequest& request) override;
+    // Answer: CarryOverResult ("carry-over").
+    CarryOverResult ChooseCarryOver(const CarryOverRequest& request) override;
 
     // Takes the next answer as T for a question of `kind`; records the question.
     template <class T>

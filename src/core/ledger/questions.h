@@ -141,6 +141,16 @@ struct FindResult {
     int method = 0;
 };
 
+// TSettleDlg (確定時の設定): the carry-over method preselected (0
+// 登録番号でまとめる, 1 名前でまとめる, 2 すべて別々にする). It has no cancel:
+// however it is closed, the item selected is the result.
+struct CarryOverRequest {
+    int method = 0;
+};
+struct CarryOverResult {
+    int method = 0;
+};
+
 class Questions {
   public:
     virtual ~Questions() = default;
@@ -173,6 +183,11 @@ class Questions {
     // Without a dialog nothing is searched.
     virtual FindResult Find(const FindRequest& request) {
         return {false, request.field, request.text, request.method};
+    }
+
+    // Without a dialog the method stays.
+    virtual CarryOverResult ChooseCarryOver(const CarryOverRequest& request) {
+        return {request.method};
     }
 
     // Shorthands for the message boxes.

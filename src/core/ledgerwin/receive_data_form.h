@@ -151,6 +151,13 @@ class ReceiveDataForm {
     void Settle4Click() { SettleDayClick(15); }
     void Settle5Click() { SettleDayClick(20); }
     void Settle6Click() { SettleDayClick(25); }
+    // 確定 (Button1): closes the open month and carries every open balance of
+    // it into the next month, all in one transaction, then shows the next
+    // month. On an error nothing changes, the view, flags and filters stay as
+    // they were and the error propagates; a refused amount is shown.
+    void Button1Click();
+    // 確定設定: the carry-over method from TSettleDlg.
+    void N10Click();
 
     // The ledger view's record count (FormPaint).
     int RecordCount() const;

@@ -292,6 +292,12 @@ void TReceiveDataForm::BuildTopBar() {
     button1->setObjectName(QStringLiteral("Button1"));
     button1->setGeometry(0, 0, 70, 25);
     top_controls_["KakuteiPanel"] = kakutei_panel_;
+    // 確定: the month closed, then the next month shown from its first record.
+    connect(button1, &QPushButton::clicked, this, [this] {
+        Command([this] { core_->Button1Click(); });
+        grid_->FollowCursor();
+        Render();
+    });
 
     kojin_panel_ = new QWidget(speed_panel_);
     kojin_panel_->setObjectName(QStringLiteral("kojinPanel"));

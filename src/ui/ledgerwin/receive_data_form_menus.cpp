@@ -62,7 +62,8 @@ void TReceiveDataForm::BuildMenus() {
             LayOut();
         });
     });
-    AddAction(edit, "Kakutei1", Q("確定設定"), QKeySequence(Qt::CTRL | Qt::Key_S));
+    connect(AddAction(edit, "Kakutei1", Q("確定設定"), QKeySequence(Qt::CTRL | Qt::Key_S)),
+            &QAction::triggered, this, [this] { Command([this] { core_->N10Click(); }); });
     QMenu* list = edit->addMenu(Q("リスト修正"));
     list->setObjectName(QStringLiteral("ListEdit1"));
     connect(AddAction(list, "N14", Q("入金種別")), &QAction::triggered, this,

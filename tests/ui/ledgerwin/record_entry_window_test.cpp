@@ -690,6 +690,8 @@ TEST_F(RecordEntryTest, TopBarButtonsCommitTheTypedTextBeforeTheirClick) {
     EXPECT_EQ(Memo(0, "DBMemo18")->text(), "");
 
     Type(Memo(0, "DBMemo18"), "300");
+    // 確定 asks before it closes anything; No leaves the month open.
+    questions_.Then(Answer::No);
     QTest::mouseClick(button, Qt::LeftButton);
     EXPECT_EQ(clicks, 1);
     EXPECT_EQ(ledger_.Int(sj("入金額1")), 300);

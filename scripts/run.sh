@@ -40,9 +40,10 @@ fi
 if [ -n "$demo" ]; then
   mkdir -p "$demo"
   # Four months of a small shop with carried balances, repeat customers (for
-  # the personal view and batch payments) and total-invoice name groups.
+  # the personal view and batch payments), total-invoice name groups, and the
+  # invoicing program beside it with this month's invoices to import.
   "$root/build/src/app/ravelto-cli" generate --records 160 --per-month 40 --name-groups 3 \
-    --dir "$demo/CARDATA"
+    --invoices 12 --dir "$demo/CARDATA"
   # Company information, so the first start goes straight to the ledger and
   # invoices print a sender. Shift-JIS with CR LF, as the program keeps it.
   if [ ! -e "$demo/User.INI" ]; then

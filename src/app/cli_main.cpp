@@ -90,6 +90,7 @@ int Generate(int argc, char** argv) {
     // era dates begin with Meiji and the window shows at most 2000 month tabs.
     if (!have_per_month)
         options.per_month = std::max(options.per_month, (options.records + 1199) / 1200);
+    options.invoicing = invoices > 0;
     try {
         // Any table there may be a shop's real data: nothing is written over it.
         std::error_code ec;

@@ -4,6 +4,7 @@
 #include <array>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "core/store/ledger_tables.h"
 #include "core/text/cp932.h"
@@ -265,6 +266,10 @@ GeneratedLedger GenerateLedger(store::Database& db, const GeneratorOptions& opt)
                 a.pay2 = static_cast<int32_t>(owed / 3 / 100 * 100);
             }
             if (r.Chance(5)) a.adjust = r.Between(1, 50) * 10;
+            if (opt.invoicing && open_month) {
+                if (write_mode == 1) write_mode = 0;
+                a.pay1 += std::exchange(a.deposit, 0);
+            }
             Balance(a);
             int32_t balance = a.adv_left + a.recv_left;
             if (!open_month && balance != 0 && !carry) write_mode = 3;

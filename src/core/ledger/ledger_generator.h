@@ -29,6 +29,11 @@ struct GeneratorOptions {
     int settle_day = 0;
     // Distinct customers; 0: one for every six records (at least 20).
     int customers = 0;
+    // The invoicing program stands beside the ledger: its tables hold the open
+    // month's invoices, so the open month holds no imported record of its own
+    // (one without an invoice behind it would be emptied by the import's undo)
+    // and no carry-over record with a deposit (the undo clears お預り there).
+    bool invoicing = false;
 };
 
 struct GeneratedLedger {

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "core/exchange/invoice_generator.h"
 #include "core/exchange/invoicing_tables.h"
@@ -19,14 +21,28 @@ namespace {
 
 using testing::Workspace;
 
+// Every record's 請求合計 and お預り by its row id.
+std::map<int64_t, std::pair<int32_t, int32_t>> Billed() {
+    store::Database db(Workspace::DataDir());
+    store::Table& ledger = db.Open(ledger::ReceiveTable());
+    std::map<int64_t, std::pair<int32_t, int32_t>> out;
+    for (int n = 1; n <= ledger.RecordCount(); ++n) {
+        store::Record r = ledger.ReadAt(n);
+        out[r.RowId()] = {r.Int(sj("請求合計")), r.Int(sj("お預り"))};
+    }
+    return out;
+}
+
 TEST(InvoiceGenerator, AGeneratedShopImportsItsInvoicesAndRefusesToWriteThemTwice) {
     {
         store::Database db(Workspace::DataDir());
         ledger::GeneratorOptions options;
         options.records = 60;
         options.per_month = 30;
+        options.invoicing = true;
         ledger::GenerateLedger(db, options);
     }
+    const auto before = Billed();
     InvoiceOptions options;
     options.invoices = 40;
     EXPECT_EQ(GenerateInvoices(Workspace::DataDir(), options), 40);
@@ -61,6 +77,16 @@ TEST(InvoiceGenerator, AGeneratedShopImportsItsInvoicesAndRefusesToWriteThemTwic
     EXPECT_GT(added, 0);
     EXPECT_LE(added, 40 - estimates);
     EXPECT_EQ(form.State().InvoicingLink, 3);
+    // The undo of the first view found nothing of the generated ledger to
+    // empty or delete: every record is still there, and one that was billed
+    // keeps what it was billed (an empty carry-over record may take an invoice).
+    const auto after = Billed();
+    for (const auto& [id, billed] : before) {
+        ASSERT_TRUE(after.count(id)) << id;
+        if (billed.first != 0) {
+            EXPECT_EQ(after.at(id), billed) << id;
+        }
+    }
 }
 
 }  // namespace

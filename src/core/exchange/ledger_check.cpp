@@ -1,10 +1,14 @@
 #include "core/exchange/ledger_check.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
+#endif
 #include <exception>
 #include <memory>
 #include <ostream>
@@ -64,31 +68,56 @@ std::string Yen(int64_t v) {
     return out;
 }
 
-// Holds the program's lock file of the directory while --fix writes, so that
-// neither writes under the other.
+// Holds the program's lock file of the directory (the file and the lock the
+// program takes at start) while --fix writes, so that neither writes under
+// the other.
 class FixLock {
   public:
     explicit FixLock(const std::filesystem::path& data_dir) {
         const std::filesystem::path file = data_dir / "Ravelto.lock";
+#ifdef _WIN32
+        HANDLE h = ::CreateFileW(file.c_str(), GENERIC_READ | GENERIC_WRITE,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                 OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (h == INVALID_HANDLE_VALUE) return;
+        OVERLAPPED at{};
+        if (!::LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) {
+            in_use_ = ::GetLastError() == ERROR_LOCK_VIOLATION;
+            ::CloseHandle(h);
+            return;
+        }
+        handle_ = h;
+#else
         fd_ = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        // A lock file of another user still takes the lock read-only.
         if (fd_ < 0) fd_ = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
         if (fd_ < 0) return;
-        if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) {
-            held_ = true;
-        } else {
+        if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
             in_use_ = errno == EWOULDBLOCK;
+            ::close(fd_);
+            fd_ = -1;
         }
+#endif
     }
-    ~FixLock() {
-        if (fd_ >= 0) ::close(fd_);  // closing drops the lock
+    ~FixLock() {  // closing drops the lock
+#ifdef _WIN32
+        if (handle_ != nullptr) ::CloseHandle(handle_);
+#else
+        if (fd_ >= 0) ::close(fd_);
+#endif
     }
     FixLock(const FixLock&) = delete;
     FixLock& operator=(const FixLock&) = delete;
-    bool InUse() const { return in_use_; }
+    bool InUse() const {
+        return in_use_;
+    }
 
   private:
+#ifdef _WIN32
+    HANDLE handle_ = nullptr;
+#else
     int fd_ = -1;
-    bool held_ = false;
+#endif
     bool in_use_ = false;
 };
 

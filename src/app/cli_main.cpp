@@ -12,6 +12,7 @@
 
 #include "core/accounting/name_group_generator.h"
 #include "core/exchange/invoice_generator.h"
+#include "core/exchange/ledger_check.h"
 #include "core/ledger/ledger_generator.h"
 #include "core/store/ledger_tables.h"
 #include "core/store/record_store.h"
@@ -135,6 +136,35 @@ int Generate(int argc, char** argv) {
     }
 }
 
+// Checks the ledger of the start directory; see CheckUsage.
+int Check(int argc, char** argv) {
+    ravelto::exchange::CheckCommand command;
+    command.start_dir = std::filesystem::current_path();
+    for (int i = 2; i < argc; ++i) {
+        std::string_view arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            std::cout << ravelto::exchange::CheckUsage();
+            return 0;
+        }
+        if (arg == "--fix") {
+            command.fix = true;
+        } else if (arg == "--all") {
+            command.all = true;
+        } else if (!arg.starts_with("-") && command.data_dir.empty()) {
+            command.data_dir = arg;
+        } else {
+            std::cerr << "「" << arg << "」は使えません。\n" << ravelto::exchange::CheckUsage();
+            return ravelto::exchange::kCheckUnreadable;
+        }
+    }
+    if (command.all && !command.fix) {
+        std::cerr << "--all は --fix と一緒に指定してください。\n";
+        return ravelto::exchange::kCheckUnreadable;
+    }
+    ravelto::SystemClock clock;
+    return ravelto::exchange::RunCheckCommand(command, clock, std::cout, std::cerr);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -143,6 +173,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (argc > 1 && std::strcmp(argv[1], "generate") == 0) return Generate(argc, argv);
+    if (argc > 1 && std::strcmp(argv[1], "check") == 0) return Check(argc, argv);
     std::cerr << kUsage;
     return 2;
 }

@@ -1,0 +1,350 @@
+#include "core/exchange/ledger_check.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#endif
+#include <exception>
+#include <memory>
+#include <ostream>
+
+#include "core/accounting/balance.h"
+#include "core/accounting/month_closing.h"
+#include "core/accounting/recalculation.h"
+#include "core/settings/startup_settings.h"
+#include "core/store/ledger_tables.h"
+#include "core/store/record_store.h"
+#include "core/text/cp932.h"
+#include "core/text/month_period.h"
+
+namespace ravelto::exchange {
+
+namespace rcv = ledger::rcv;
+namespace tot = ledger::tot;
+
+namespace {
+
+constexpr int kMonthLabelBytes = 16;
+// Lines shown per kind of finding; a ledger after a wholesale mistake would
+// otherwise bury the summary.
+constexpr size_t kShownPerKind = 50;
+
+bool ValidText(const std::string& text) {
+    try {
+        Cp932ToUtf8(text);
+        return true;
+    } catch (const TextError&) {
+        return false;
+    }
+}
+
+// The ledger filter of the month a totals label names, as the month view sets it.
+std::string MonthFilter(const std::string& label, int settle_day) {
+    accounting::NextMonth month{label, {}, {}};
+    if (settle_day != 0) {
+        const MonthPeriod period = PeriodOfLabel(label, settle_day);
+        month.start = period.first;
+        month.end = period.last;
+    }
+    return accounting::LedgerMonthFilter(month, settle_day);
+}
+
+std::string Show(const std::string& cp932) {
+    return Cp932ToUtf8Lenient(cp932);
+}
+
+std::string Yen(int64_t v) {
+    const std::string digits = std::to_string(v < 0 ? -v : v);
+    std::string out = v < 0 ? "-" : "";
+    for (size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+        out += digits[i];
+    }
+    return out;
+}
+
+// Holds the program's lock file of the directory (the file and the lock the
+// program takes at start) while --fix writes, so that neither writes under
+// the other.
+class FixLock {
+  public:
+    explicit FixLock(const std::filesystem::path& data_dir) {
+        const std::filesystem::path file = data_dir / "Ravelto.lock";
+#ifdef _WIN32
+        HANDLE h = ::CreateFileW(file.c_str(), GENERIC_READ | GENERIC_WRITE,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                 OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (h == INVALID_HANDLE_VALUE) return;
+        OVERLAPPED at{};
+        if (!::LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) {
+            in_use_ = ::GetLastError() == ERROR_LOCK_VIOLATION;
+            ::CloseHandle(h);
+            return;
+        }
+        handle_ = h;
+#else
+        fd_ = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        // A lock file of another user still takes the lock read-only.
+        if (fd_ < 0) fd_ = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd_ < 0) return;
+        if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+            in_use_ = errno == EWOULDBLOCK;
+            ::close(fd_);
+            fd_ = -1;
+        }
+#endif
+    }
+    ~FixLock() {  // closing drops the lock
+#ifdef _WIN32
+        if (handle_ != nullptr) ::CloseHandle(handle_);
+#else
+        if (fd_ >= 0) ::close(fd_);
+#endif
+    }
+    FixLock(const FixLock&) = delete;
+    FixLock& operator=(const FixLock&) = delete;
+    bool InUse() const {
+        return in_use_;
+    }
+
+  private:
+#ifdef _WIN32
+    HANDLE handle_ = nullptr;
+#else
+    int fd_ = -1;
+#endif
+    bool in_use_ = false;
+};
+
+}  // namespace
+
+LedgerCheck CheckLedger(store::Table& ledger, store::Table& totals, int settle_day,
+                        const Clock& clock) {
+    LedgerCheck check;
+    ledger.SetFiltered(false);
+    totals.SetFiltered(false);
+
+    const int ledger_count = ledger.RecordCount();
+    for (int n = 1; n <= ledger_count; ++n) {
+        const store::Record r = ledger.ReadAt(n);
+        const std::string& date = r.Text(rcv::kSalesDate);
+        int32_t expected = 0;
+        try {
+            expected = ledger::SalesDateKey(date, settle_day, clock);
+        } catch (const std::exception&) {
+            expected = 0;
+        }
+        if (expected != r.Int(rcv::kSalesDateKey) || expected == 0)
+            check.keys.push_back({date, r.Text(rcv::kName), r.Int(rcv::kSalesDateKey), expected});
+        for (int f = 0; f < static_cast<int>(r.FieldCount()); ++f)
+            if (!ValidText(r.Text(f)))
+                check.texts.push_back(
+                    {false, date, r.Text(rcv::kName), ledger.Def().fields[f].name});
+    }
+
+    const auto& total_names = accounting::TotalFieldNames();
+    const int totals_count = totals.RecordCount();
+    std::vector<store::Record> months;
+    for (int n = 1; n <= totals_count; ++n)
+        months.push_back(totals.ReadAt(n));
+    for (const store::Record& t : months) {
+        const std::string& label_field = t.Text(tot::kSalesDate);
+        for (int f = 0; f < static_cast<int>(t.FieldCount()); ++f)
+            if (!ValidText(t.Text(f)))
+                check.texts.push_back({true, label_field, {}, totals.Def().fields[f].name});
+        const std::string label = label_field.substr(0, kMonthLabelBytes);
+        std::string filter;
+        try {
+            filter = MonthFilter(label, settle_day);
+        } catch (const std::exception&) {
+            // No month label: no record can belong to it.
+            check.empty_months.push_back(label_field);
+            continue;
+        }
+        ledger.SetFilter(filter);
+        ledger.SetFiltered(true);
+        const bool open_month = t.Int(tot::kWriteMode) == 1;
+        if (ledger.RecordCount() == 0 && !open_month) check.empty_months.push_back(label_field);
+        const accounting::TotalAmounts sums = accounting::SumOfView(ledger);
+        MonthDrift drift{label_field, t.Int(tot::kWriteMode) == 2, {}};
+        for (int i = 0; i < accounting::kTotalCount; ++i)
+            if (sums[i] != int64_t{t.Int(total_names[i])})
+                drift.fields.push_back({total_names[i], t.Int(total_names[i]), sums[i]});
+        if (!drift.fields.empty()) check.drifted.push_back(std::move(drift));
+    }
+    ledger.SetFiltered(false);
+    return check;
+}
+
+std::vector<std::string> FixDriftedMonths(store::Database& db, store::Table& ledger,
+                                          store::Table& totals, const LedgerCheck& check,
+                                          int settle_day, bool include_closed) {
+    std::vector<std::string> fixed;
+    store::Transaction transaction(db);
+    for (const MonthDrift& drift : check.drifted) {
+        if (drift.closed && !include_closed) continue;
+        const std::string label = drift.label.substr(0, kMonthLabelBytes);
+        ledger.SetFilter(MonthFilter(label, settle_day));
+        ledger.SetFiltered(true);
+        // The totals record itself, by its whole stored 売上日.
+        totals.SetFiltered(false);
+        totals.First();
+        bool found = false;
+        static const std::string sales_date = sj("売上日");
+        while (!totals.Eof()) {
+            if (totals.Text(sales_date) == drift.label) {
+                found = true;
+                break;
+            }
+            totals.Next();
+        }
+        if (!found) continue;
+        accounting::RecalculateMonth(ledger, totals, {label, false});
+        fixed.push_back(drift.label);
+    }
+    transaction.Commit();
+    ledger.SetFiltered(false);
+    return fixed;
+}
+
+const char* CheckUsage() {
+    return "使い方: ravelto-cli check [--fix [--all]] [台帳フォルダ]\n"
+           "  開始フォルダ（今のフォルダ）の Receive.INI の決済日で、台帳（CARDATA、\n"
+           "  または指定のフォルダ）を読むだけで調べます。\n"
+           "  ・記録の合計と合わない月の合計（未確定の月と確定済みの月を分けて）\n"
+           "  ・売上日と合わない項番\n"
+           "  ・Shift-JIS として読めない文字\n"
+           "  ・記録のない月の合計（未確定の当月を除く）\n"
+           "  --fix  合わない未確定の月を一つの処理で再計算します（--all で確定済みの月も）。\n"
+           "         プログラムが台帳を開いている間は行いません。\n"
+           "  終了状態: 0 問題なし（--fix では残った問題なし）、1 問題あり、\n"
+           "            2 台帳を読めない・引数の誤り、4 プログラムが台帳を使用中（--fix）\n"
+           "\n"
+           "Usage: ravelto-cli check [--fix [--all]] [LEDGER_DIR]\n"
+           "  Reads the ledger (CARDATA, or the directory given) without writing and\n"
+           "  reports, under the settlement day of Receive.INI in the current directory:\n"
+           "  monthly totals that differ from the sums of their records (open and closed\n"
+           "  months apart), 項番 keys that disagree with 売上日, text that is not valid\n"
+           "  Shift-JIS, and totals records of months without records (except the open month).\n"
+           "  --fix  recalculates the drifted open months in one transaction (--all: closed\n"
+           "         months too); refused while the program holds the ledger.\n"
+           "  Exit status: 0 clean (after --fix: nothing left), 1 found something,\n"
+           "               2 the ledger could not be read or bad arguments,\n"
+           "               4 --fix refused because the program holds the ledger.\n";
+}
+
+int RunCheckCommand(const CheckCommand& command, const Clock& clock, std::ostream& out,
+                    std::ostream& err) {
+    ReceiveIni ini;
+    const std::filesystem::path dir = command.data_dir.empty()
+                                          ? store::Database::DirectoryFor(command.start_dir)
+                                          : command.data_dir;
+    try {
+        ini.Read(command.start_dir);
+    } catch (const std::exception& e) {
+        err << e.what() << "\n";
+        return kCheckUnreadable;
+    }
+    // Opening a missing table would create it: a directory without both is
+    // no ledger to check.
+    std::error_code ec;
+    for (const store::TableDef* def : {&ledger::ReceiveTable(), &ledger::TotalsTable()}) {
+        if (!std::filesystem::is_regular_file(dir / def->name, ec)) {
+            err << "「" << dir.string() << "」に台帳の表（" << def->name
+                << "）がありません。台帳を読めません。\n";
+            return kCheckUnreadable;
+        }
+    }
+    std::unique_ptr<FixLock> lock;
+    if (command.fix) {
+        lock = std::make_unique<FixLock>(dir);
+        if (lock->InUse()) {
+            err << "ラヴェルトが台帳「" << dir.string()
+                << "」を使用中のため、修正できません。プログラムを終了してから実行してください。\n";
+            return kCheckInUse;
+        }
+    }
+    try {
+        store::Database db(dir);
+        store::Table& ledger = db.Open(ledger::ReceiveTable());
+        store::Table& totals = db.Open(ledger::TotalsTable());
+        LedgerCheck check = CheckLedger(ledger, totals, ini.SettleDay, clock);
+
+        auto shown = [&](size_t count, size_t i) {
+            if (i < kShownPerKind) return true;
+            if (i == kShownPerKind) out << "  ほか " << (count - kShownPerKind) << " 件\n";
+            return false;
+        };
+        auto report_months = [&](bool closed, const char* title) {
+            std::vector<const MonthDrift*> list;
+            for (const MonthDrift& d : check.drifted)
+                if (d.closed == closed) list.push_back(&d);
+            if (list.empty()) return;
+            out << title << "（" << list.size() << " か月）\n";
+            for (size_t i = 0; i < list.size(); ++i) {
+                if (!shown(list.size(), i)) break;
+                out << "  " << Show(list[i]->label) << ":";
+                for (const FieldDrift& f : list[i]->fields)
+                    out << " " << Show(f.field) << " " << Yen(f.stored) << "（記録の和 "
+                        << Yen(f.sum) << "）";
+                out << "\n";
+            }
+        };
+        report_months(false, "記録の合計と合わない月（未確定）");
+        report_months(true, "記録の合計と合わない月（確定済み。決済日を変えた後なら正常です）");
+        if (!check.keys.empty()) {
+            out << "売上日と合わない項番（" << check.keys.size() << " 件）\n";
+            for (size_t i = 0; i < check.keys.size(); ++i) {
+                if (!shown(check.keys.size(), i)) break;
+                const KeyMismatch& k = check.keys[i];
+                out << "  " << Show(k.sales_date) << " " << Show(k.name) << ": 項番 " << k.stored;
+                if (k.expected != 0)
+                    out << "（売上日からは " << k.expected << "）\n";
+                else
+                    out << "（売上日が日付として読めません）\n";
+            }
+        }
+        if (!check.texts.empty()) {
+            out << "Shift-JIS として読めない文字（" << check.texts.size() << " 件）\n";
+            for (size_t i = 0; i < check.texts.size(); ++i) {
+                if (!shown(check.texts.size(), i)) break;
+                const BadText& b = check.texts[i];
+                out << "  " << (b.totals ? "月の合計 " : "台帳 ") << Show(b.sales_date);
+                if (!b.totals) out << " " << Show(b.name);
+                out << " の「" << Show(b.field) << "」\n";
+            }
+        }
+        if (!check.empty_months.empty()) {
+            out << "記録のない月の合計（" << check.empty_months.size() << " 件）\n";
+            for (size_t i = 0; i < check.empty_months.size(); ++i) {
+                if (!shown(check.empty_months.size(), i)) break;
+                out << "  " << Show(check.empty_months[i]) << "\n";
+            }
+        }
+        if (check.Clean()) {
+            out << "問題は見つかりませんでした。\n";
+            return kCheckClean;
+        }
+        if (!command.fix) return kCheckFound;
+
+        const std::vector<std::string> fixed =
+            FixDriftedMonths(db, ledger, totals, check, ini.SettleDay, command.all);
+        out << fixed.size() << " か月の合計を再計算しました。";
+        for (const std::string& label : fixed)
+            out << " " << Show(label);
+        out << "\n";
+        const bool left = check.drifted.size() != fixed.size() || !check.keys.empty() ||
+                          !check.texts.empty() || !check.empty_months.empty();
+        return left ? kCheckFound : kCheckClean;
+    } catch (const std::exception& e) {
+        err << e.what() << "\n";
+        return kCheckUnreadable;
+    }
+}
+
+}  // namespace ravelto::exchange

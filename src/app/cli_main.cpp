@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,6 +18,7 @@
 #include "core/store/ledger_tables.h"
 #include "core/store/record_store.h"
 #include "core/text/cp932.h"
+#include "platform/ledger_lock.h"
 
 namespace {
 
@@ -162,7 +164,14 @@ int Check(int argc, char** argv) {
         return ravelto::exchange::kCheckUnreadable;
     }
     ravelto::SystemClock clock;
-    return ravelto::exchange::RunCheckCommand(command, clock, std::cout, std::cerr);
+    // The program's own lock of the ledger: --fix never writes under a
+    // running program, nor the program under --fix.
+    std::unique_ptr<ravelto::platform::LedgerLock> lock;
+    return ravelto::exchange::RunCheckCommand(
+        command, clock, std::cout, std::cerr, [&lock](const std::filesystem::path& dir) {
+            lock = std::make_unique<ravelto::platform::LedgerLock>(dir);
+            return lock->Acquire() != ravelto::platform::LedgerLockState::InUse;
+        });
 }
 
 }  // namespace

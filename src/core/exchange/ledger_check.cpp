@@ -1,16 +1,6 @@
 #include "core/exchange/ledger_check.h"
 
-#ifdef _WIN32
-#include <windows.h>
-#else
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
-#include <cerrno>
-#endif
 #include <exception>
-#include <memory>
 #include <ostream>
 
 #include "core/accounting/balance.h"
@@ -67,59 +57,6 @@ std::string Yen(int64_t v) {
     }
     return out;
 }
-
-// Holds the program's lock file of the directory (the file and the lock the
-// program takes at start) while --fix writes, so that neither writes under
-// the other.
-class FixLock {
-  public:
-    explicit FixLock(const std::filesystem::path& data_dir) {
-        const std::filesystem::path file = data_dir / "Ravelto.lock";
-#ifdef _WIN32
-        HANDLE h = ::CreateFileW(file.c_str(), GENERIC_READ | GENERIC_WRITE,
-                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                 OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (h == INVALID_HANDLE_VALUE) return;
-        OVERLAPPED at{};
-        if (!::LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) {
-            in_use_ = ::GetLastError() == ERROR_LOCK_VIOLATION;
-            ::CloseHandle(h);
-            return;
-        }
-        handle_ = h;
-#else
-        fd_ = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-        // A lock file of another user still takes the lock read-only.
-        if (fd_ < 0) fd_ = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd_ < 0) return;
-        if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
-            in_use_ = errno == EWOULDBLOCK;
-            ::close(fd_);
-            fd_ = -1;
-        }
-#endif
-    }
-    ~FixLock() {  // closing drops the lock
-#ifdef _WIN32
-        if (handle_ != nullptr) ::CloseHandle(handle_);
-#else
-        if (fd_ >= 0) ::close(fd_);
-#endif
-    }
-    FixLock(const FixLock&) = delete;
-    FixLock& operator=(const FixLock&) = delete;
-    bool InUse() const {
-        return in_use_;
-    }
-
-  private:
-#ifdef _WIN32
-    HANDLE handle_ = nullptr;
-#else
-    int fd_ = -1;
-#endif
-    bool in_use_ = false;
-};
 
 }  // namespace
 
@@ -239,7 +176,7 @@ const char* CheckUsage() {
 }
 
 int RunCheckCommand(const CheckCommand& command, const Clock& clock, std::ostream& out,
-                    std::ostream& err) {
+                    std::ostream& err, const TakeLedger& take_ledger) {
     ReceiveIni ini;
     const std::filesystem::path dir = command.data_dir.empty()
                                           ? store::Database::DirectoryFor(command.start_dir)
@@ -260,10 +197,8 @@ int RunCheckCommand(const CheckCommand& command, const Clock& clock, std::ostrea
             return kCheckUnreadable;
         }
     }
-    std::unique_ptr<FixLock> lock;
     if (command.fix) {
-        lock = std::make_unique<FixLock>(dir);
-        if (lock->InUse()) {
+        if (!take_ledger(dir)) {
             err << "ラヴェルトが台帳「" << dir.string()
                 << "」を使用中のため、修正できません。プログラムを終了してから実行してください。\n";
             return kCheckInUse;

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -88,10 +89,14 @@ struct CheckCommand {
     bool all = false;  // --fix also recalculates closed months
 };
 
+// Takes the program's lock of the ledger directory for as long as the
+// command runs; false when the program holds it. --fix writes only under it.
+using TakeLedger = std::function<bool(const std::filesystem::path& data_dir)>;
+
 // Runs the check and writes its report (Japanese, UTF-8) to out, errors to
 // err. Returns one of the exit statuses above.
 int RunCheckCommand(const CheckCommand& command, const Clock& clock, std::ostream& out,
-                    std::ostream& err);
+                    std::ostream& err, const TakeLedger& take_ledger);
 
 // The usage text of `check --help` (Japanese and English).
 const char* CheckUsage();

@@ -3,10 +3,7 @@
 
 #include "core/exchange/ledger_check.h"
 
-#include <fcntl.h>
 #include <sqlite3.h>
-#include <sys/file.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -81,13 +78,19 @@ class LedgerCheckTest : public StoreTest {
         c.start_dir = Workspace::StartDir();
         c.fix = fix;
         c.all = all;
-        return RunCheckCommand(c, clock, out, err);
+        return RunCheckCommand(c, clock, out, err, [this](const std::filesystem::path& dir) {
+            taken = dir;
+            return !program_running;
+        });
     }
     exchange::LedgerCheck Check(int settle_day = 0) {
         return exchange::CheckLedger(Ledger(), Totals(), settle_day, clock);
     }
     std::ostringstream out;
     std::ostringstream err;
+    // The program's lock of the ledger, as --fix finds it.
+    bool program_running = false;
+    std::filesystem::path taken;
 };
 
 TEST_F(LedgerCheckTest, AConsistentLedgerIsCleanAndFixChangesNothing) {
@@ -201,14 +204,12 @@ TEST_F(LedgerCheckTest, FixIsRefusedWhileTheProgramHoldsTheLedger) {
     Clean();
     SetTotal(kDec, "売上", 999);
     Reopen();
-    const std::string lock = (Workspace::DataDir() / "Ravelto.lock").string();
-    const int fd = ::open(lock.c_str(), O_RDWR | O_CREAT, 0666);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+    program_running = true;
     EXPECT_EQ(Run(true), exchange::kCheckInUse);
+    EXPECT_EQ(taken, Workspace::DataDir());
     EXPECT_NE(err.str().find("使用中"), std::string::npos);
     EXPECT_EQ(Run(), exchange::kCheckFound);  // reading is fine
-    ::close(fd);
+    program_running = false;
     EXPECT_EQ(TotalOf(kDec, "売上"), 999);
     EXPECT_EQ(Run(true), exchange::kCheckClean);
 }

@@ -1,7 +1,10 @@
 #include "core/exchange/ledger_backup.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <csignal>
 
 #include <filesystem>
 #include <fstream>
@@ -189,14 +192,32 @@ TEST_F(LedgerBackupTest, AFailedWriteLeavesWhatWasThereAndNoTemporaryFile) {
     std::sort(left.begin(), left.end());
     EXPECT_EQ(left, (std::vector<std::string>{"blocked.CSV", "earlier.CSV"}));
 
-    // A folder that refuses new files: the earlier file stays as it was.
-    if (::geteuid() != 0) {
-        std::ofstream(earlier, std::ios::trunc) << "old";
-        fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
-        EXPECT_THROW(WriteBackup(ledger_, totals_, earlier, false, &db_), std::exception);
-        fs::permissions(dir, fs::perms::owner_all);
-        EXPECT_EQ(ReadBytes(earlier), "old");
+    // The disk full half-way (a file size limit): the earlier file stays as
+    // it was, and nothing is left beside it.
+    for (int i = 0; i < 100; ++i)
+        Add(ledger_, {{"売上日", sj("平成１４年１２月０５日")}, {"住所", sj("東京都港区芝公園")}});
+    std::ofstream(earlier, std::ios::trunc) << "old";
+    const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit was{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &was), 0);
+    rlimit small = was;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    bool threw = false;
+    try {
+        WriteBackup(ledger_, totals_, earlier, false, &db_);
+    } catch (const std::exception&) {
+        threw = true;
     }
+    ::setrlimit(RLIMIT_FSIZE, &was);
+    std::signal(SIGXFSZ, old_handler);
+    EXPECT_TRUE(threw);
+    EXPECT_EQ(ReadBytes(earlier), "old");
+    left.clear();
+    for (const auto& entry : fs::directory_iterator(dir))
+        left.push_back(entry.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"blocked.CSV", "earlier.CSV"}));
 }
 
 TEST(BackupFileNames, ExtensionBecomesCsvAndAddressBookIsRecognised) {

@@ -97,40 +97,33 @@ class TemporaryFile {
     bool renamed_ = false;
 };
 
-// Writes one section: its header, then a row per record of the table's view.
-// The buffer goes to the file in large pieces.
+// Adds one section to `text`: its header, then a row per record of the
+// table's view.
 template <typename Name>
-int WriteSection(store::Table& table, const std::string& header, TemporaryFile& out,
-                 std::vector<BackupValueProblem>& problems, Name record_name) {
+int AddSection(store::Table& table, const std::string& header, std::string& text,
+               std::vector<BackupValueProblem>& problems, Name record_name) {
     const std::vector<std::string> names = SplitHeader(header);
     std::vector<int> fields;
     fields.reserve(names.size());
     for (const std::string& name : names)
         fields.push_back(table.FieldIndex(name));
-    std::string buffer = header + "\r\n";
-    int rows = 0;
+    text += header + "\r\n";
     const int count = table.RecordCount();
     for (int n = 1; n <= count; ++n) {
         const store::Record record = table.ReadAt(n);
         for (size_t i = 0; i < fields.size(); ++i) {
-            if (i > 0) buffer += ',';
+            if (i > 0) text += ',';
             const std::string& value = record.Text(fields[i]);
-            buffer += value;
+            text += value;
             if (Unwritable(value)) {
                 BackupValueProblem problem = record_name(record);
                 problem.field = names[i];
                 problems.push_back(std::move(problem));
             }
         }
-        buffer += "\r\n";
-        ++rows;
-        if (buffer.size() >= (1u << 20)) {
-            out.Write(buffer);
-            buffer.clear();
-        }
+        text += "\r\n";
     }
-    out.Write(buffer);
-    return rows;
+    return count;
 }
 
 }  // namespace
@@ -175,20 +168,25 @@ BackupResult WriteBackup(store::Table& ledger, store::Table& totals,
     totals.SetFiltered(false);
     ledger.SetFiltered(keep_ledger_filter);
 
+    // The text is gathered first and the snapshot ended before the file is
+    // written, so another program's writes wait only for the reading.
     BackupResult result;
-    TemporaryFile out(file);
-    result.ledger_rows = WriteSection(
-        ledger, LedgerBackupHeader(), out, result.problems, [](const store::Record& r) {
+    std::string text;
+    result.ledger_rows =
+        AddSection(ledger, LedgerBackupHeader(), text, result.problems, [](const store::Record& r) {
             return BackupValueProblem{
                 r.Text(ledger::rcv::kSalesDate), r.Text(ledger::rcv::kName), {}};
         });
-    out.Write("\r\n");
-    result.totals_rows = WriteSection(
-        totals, TotalsBackupHeader(), out, result.problems, [](const store::Record& r) {
+    text += "\r\n";
+    result.totals_rows =
+        AddSection(totals, TotalsBackupHeader(), text, result.problems, [](const store::Record& r) {
             return BackupValueProblem{r.Text(ledger::tot::kSalesDate), {}, {}};
         });
-    out.Finish();
     if (snapshot) snapshot->Commit();
+
+    TemporaryFile out(file);
+    out.Write(text);
+    out.Finish();
     return result;
 }
 

@@ -36,6 +36,9 @@ BackupResult BackupLedgerDirectory(const BackupToolOptions& options, const Clock
             throw std::runtime_error("台帳「" + (dir / def->name).string() + "」がありません。");
 
     store::Database db(dir);
+    // The program's own writes are short: wait for one under way rather
+    // than fail.
+    db.SetBusyTimeout(10000);
     store::Table& ledger = db.Open(ledger_def);
     store::Table& totals = db.Open(totals_def);
     ledger.SetOrder(sj("降順"));

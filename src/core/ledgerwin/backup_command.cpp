@@ -59,6 +59,9 @@ void ReceiveDataForm::Back1Click() {
     dialog.file_name = state_.BackupDirectory + state_.BackupNamePrefix + name_part +
                        state_.BackupNameSuffix + ".CSV";
     dialog.filters = {{sj("ﾊﾞｯｸｱｯﾌﾟﾌｧｲﾙ"), "*.CSV"}, {sj("全て"), "*.*"}};
+    // The earlier file is replaced whole, and only once the new one is
+    // written.
+    dialog.confirm_overwrite = false;
     const std::optional<std::filesystem::path> chosen_file = questions_.SaveFile(dialog);
     if (!chosen_file) return;
     // A file of that name could never be restored.

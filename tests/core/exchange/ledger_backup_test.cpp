@@ -272,6 +272,7 @@ TEST_F(BackupCommandTest, ProposesTodaysNameAndWritesTheChosenNameAsCsv) {
     ASSERT_EQ(request.filters.size(), 2u);
     EXPECT_EQ(Cp932ToUtf8(request.filters[0].description), "ﾊﾞｯｸｱｯﾌﾟﾌｧｲﾙ");
     EXPECT_EQ(request.filters[0].patterns, "*.CSV");
+    EXPECT_FALSE(request.confirm_overwrite);
 
     EXPECT_FALSE(fs::exists(chosen));
     const std::string bytes = ReadBytes(Workspace::StartDir() / "mine.CSV");

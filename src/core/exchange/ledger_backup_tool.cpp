@@ -48,9 +48,13 @@ BackupResult BackupLedgerDirectory(const BackupToolOptions& options, const Clock
             throw std::runtime_error("期間は --from と --to の両方で指定してください。");
         const std::vector<ledgerwin::MonthTab> tabs =
             ledgerwin::MonthTabsFromTotals(totals, receive.SettleDay, clock);
-        const ledgerwin::MonthTab& from =
-            tabs[static_cast<size_t>(TabOf(tabs, *options.from_label))];
-        const ledgerwin::MonthTab& to = tabs[static_cast<size_t>(TabOf(tabs, *options.to_label))];
+        const int from_tab = TabOf(tabs, *options.from_label);
+        const int to_tab = TabOf(tabs, *options.to_label);
+        // Tabs run newest first.
+        if (from_tab < to_tab)
+            throw std::runtime_error("期間の始まり（--from）が終わり（--to）より後の月です。");
+        const ledgerwin::MonthTab& from = tabs[static_cast<size_t>(from_tab)];
+        const ledgerwin::MonthTab& to = tabs[static_cast<size_t>(to_tab)];
         ledger.SetFilter(accounting::MonthRangeFilter(
             {from.label, from.period_start, from.period_end},
             {to.label, to.period_start, to.period_end}, receive.SettleDay));

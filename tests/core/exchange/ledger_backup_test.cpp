@@ -391,6 +391,11 @@ TEST_F(BackupCommandTest, TheToolsPeriodIsTheWindowsPeriod) {
     EXPECT_EQ(ReadBytes(Workspace::StartDir() / "tool.CSV"),
               ReadBytes(Workspace::StartDir() / "window.CSV"));
 
+    // A period that ends before it begins.
+    tool.from_label = captions[2];
+    tool.to_label = captions[3];
+    EXPECT_THROW(BackupLedgerDirectory(tool, clock_), std::exception);
+    tool.to_label = captions[2];
     tool.from_label = sj("令和０１年０１月");
     EXPECT_THROW(BackupLedgerDirectory(tool, clock_), std::exception);
     tool.from_label.reset();

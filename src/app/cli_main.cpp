@@ -13,6 +13,7 @@
 
 #include "core/accounting/name_group_generator.h"
 #include "core/exchange/invoice_generator.h"
+#include "core/exchange/ledger_backup_tool.h"
 #include "core/exchange/ledger_check.h"
 #include "core/ledger/ledger_generator.h"
 #include "core/store/ledger_tables.h"
@@ -26,6 +27,7 @@ constexpr const char* kUsage =
     "使い方: ravelto-cli --version\n"
     "        ravelto-cli generate --records 件数 --dir フォルダ [--seed 数] [--per-month 件数] "
     "[--settle-day 日] [--name-groups 組数] [--invoices 件数]\n"
+    "        ravelto-cli backup ファイル [--from 月 --to 月]（詳しくは backup --help）\n"
     "        --invoices: 請求書ソフトの表（Request.DB, ReExpense.db）に最新月の請求書を作り、\n"
     "        開始フォルダ（フォルダ名が CARDATA ならその一つ上）に Pellwin.exe の印を置きます。\n"
     "        表が一つでもあるフォルダには作りません。\n";
@@ -174,6 +176,77 @@ int Check(int argc, char** argv) {
         });
 }
 
+// backup: the ledger of the start directory (the current one) into a backup
+// file. Exit 0 written, 3 written but values hold a comma or a line break
+// (listed on standard error), 1 not written, 2 wrong arguments.
+constexpr const char* kBackupHelp =
+    "使い方: ravelto-cli backup ファイル [--from 月 --to 月]\n"
+    "  現在のフォルダの Receive.INI と台帳（CARDATA）をバックアップファイルに書きます。\n"
+    "  ファイル名の拡張子は .CSV に置き換えます。住所録を含む名前は使えません。\n"
+    "  --from, --to: 期間限定（例: 平成１４年０１月）。台帳は降順で書きます。\n"
+    "  終了コード: 0 書き込み済み, 3 書き込み済み（カンマか改行を含む値あり、標準エラーに一覧）,\n"
+    "  1 書き込めなかった, 2 引数の誤り\n"
+    "Usage: ravelto-cli backup FILE [--from LABEL --to LABEL]\n"
+    "  Writes the ledger (CARDATA) of the current directory, read with its Receive.INI,\n"
+    "  to a backup file; the extension becomes .CSV; a name holding 住所録 is refused.\n"
+    "  --from, --to: month labels of a period. The ledger is written newest first.\n"
+    "  Exit status: 0 written, 3 written but values hold a comma, CR or LF (listed on\n"
+    "  standard error), 1 not written, 2 wrong arguments.\n";
+
+int Backup(int argc, char** argv) {
+    ravelto::exchange::BackupToolOptions options;
+    options.start_dir = std::filesystem::current_path();
+    bool have_file = false;
+    for (int i = 2; i < argc; ++i) {
+        std::string_view arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            std::cout << kBackupHelp;
+            return 0;
+        }
+        if (arg == "--from" || arg == "--to") {
+            if (i + 1 >= argc) {
+                std::cerr << "「" << arg << "」の値がありません。\n" << kBackupHelp;
+                return 2;
+            }
+            std::string label;
+            try {
+                label = ravelto::Utf8ToCp932(argv[++i]);
+            } catch (const std::exception& e) {
+                std::cerr << e.what() << "\n";
+                return 2;
+            }
+            (arg == "--from" ? options.from_label : options.to_label) = label;
+        } else if (!have_file && !arg.starts_with("--")) {
+            options.file = std::string(arg);
+            have_file = true;
+        } else {
+            std::cerr << "「" << arg << "」は使えません。\n" << kBackupHelp;
+            return 2;
+        }
+    }
+    if (!have_file || options.from_label.has_value() != options.to_label.has_value()) {
+        std::cerr << kBackupHelp;
+        return 2;
+    }
+    try {
+        const ravelto::SystemClock clock;
+        const ravelto::exchange::BackupResult result =
+            ravelto::exchange::BackupLedgerDirectory(options, clock);
+        std::cout << result.ledger_rows << "件の台帳と" << result.totals_rows
+                  << "件の合計を書きました。\n";
+        if (result.problems.empty()) return 0;
+        std::cerr << "カンマか改行を含む値（リストアすると列がずれます）:\n";
+        for (const auto& p : result.problems)
+            std::cerr << ravelto::Cp932ToUtf8Lenient(p.sales_date) << "\t"
+                      << ravelto::Cp932ToUtf8Lenient(p.name) << "\t"
+                      << ravelto::Cp932ToUtf8Lenient(p.field) << "\n";
+        return 3;
+    } catch (const std::exception& e) {
+        std::cerr << e.what() << "\n";
+        return 1;
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -183,6 +256,7 @@ int main(int argc, char** argv) {
     }
     if (argc > 1 && std::strcmp(argv[1], "generate") == 0) return Generate(argc, argv);
     if (argc > 1 && std::strcmp(argv[1], "check") == 0) return Check(argc, argv);
+    if (argc > 1 && std::strcmp(argv[1], "backup") == 0) return Backup(argc, argv);
     std::cerr << kUsage;
     return 2;
 }

@@ -62,6 +62,8 @@ std::optional<std::filesystem::path> RunFileDialog(QWidget* parent,
     if (!request.file_name.empty()) dialog.selectFile(ToQ(request.file_name));
     if (!request.filters.empty()) dialog.setNameFilter(FilterText(request.filters));
     if (!request.default_extension.empty()) dialog.setDefaultSuffix(ToQ(request.default_extension));
+    if (mode == QFileDialog::AcceptSave && !request.confirm_overwrite)
+        dialog.setOption(QFileDialog::DontConfirmOverwrite);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
     return ToPath(dialog.selectedFiles().first());
 }

@@ -53,6 +53,7 @@ struct FileDialogRequest {
     std::string file_name;            // proposed name
     std::vector<FileFilter> filters;
     std::string default_extension;  // added to a typed name without one ("csv")
+    bool confirm_overwrite = true;  // save dialog: ask before choosing an existing file
 };
 
 // TPassDlg: the start-up prompt (caption "パスワード") and the setting

@@ -108,6 +108,11 @@ class ReceiveDataForm {
     void T1Click();                 // ﾀｲﾄﾙ色変更
     void N4Click();                 // パスワードの設定
     void Var1Click();               // ﾊﾞｰｼﾞｮﾝ情報
+    // ﾊﾞｯｸｱｯﾌﾟ: the ledger (its view's order; the chosen period when 期間限定
+    // is checked) and every totals record into the file of the save dialog.
+    // The filters, flags and view are as they were afterwards, on every way
+    // out; values the file cannot carry are named in a message.
+    void Back1Click();
 
     // Search: 検索(&F) and the button FindSpeed, 次を検索(&S) (FindNextSpeed)
     // and 前を検索(&B) (FindBackSpeed). A search that ends in another month

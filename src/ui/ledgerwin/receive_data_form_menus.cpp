@@ -30,7 +30,8 @@ void TReceiveDataForm::BuildMenus() {
 
     QMenu* file = bar->addMenu(Q("ﾌｧｲﾙ(&F)"));
     file->setObjectName(QStringLiteral("File1"));
-    AddAction(file, "Backup1", Q("ﾊﾞｯｸｱｯﾌﾟ(&B)"), QKeySequence(Qt::CTRL | Qt::Key_B));
+    connect(AddAction(file, "Backup1", Q("ﾊﾞｯｸｱｯﾌﾟ(&B)"), QKeySequence(Qt::CTRL | Qt::Key_B)),
+            &QAction::triggered, this, [this] { Command([this] { core_->Back1Click(); }); });
     AddAction(file, "Restore1", Q("ﾘｽﾄｱ(&R)"), QKeySequence(Qt::CTRL | Qt::Key_R));
     file->addSeparator();
     AddAction(file, "RepairWrite1", Q("修理明細書書込"));

@@ -427,11 +427,25 @@ TEST(QtQuestionsUi, FileDialogsStartWhereAskedAndGiveThePathChosen) {
     WhenModal([](QWidget* modal) {
         auto* dialog = qobject_cast<QFileDialog*>(modal);
         ASSERT_NE(dialog, nullptr);
+        EXPECT_FALSE(dialog->testOption(QFileDialog::DontConfirmOverwrite));
         static_cast<QDialog*>(dialog)->accept();
     });
     chosen = questions.SaveFile(request);
     ASSERT_TRUE(chosen);
     EXPECT_EQ(chosen->filename().string(), "入金20021205.csv");
+
+    // Without the question before an existing file.
+    request.confirm_overwrite = false;
+    WhenModal([](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_TRUE(dialog->testOption(QFileDialog::DontConfirmOverwrite));
+        dialog->selectFile(QStringLiteral("old.csv"));
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    chosen = questions.SaveFile(request);
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(chosen->filename().string(), "old.csv");
 
     WhenModal([](QWidget* modal) { qobject_cast<QDialog*>(modal)->reject(); });
     EXPECT_FALSE(questions.OpenFile(request));

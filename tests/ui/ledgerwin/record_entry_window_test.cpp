@@ -22,7 +22,9 @@
 #include <QToolButton>
 #include <QWheelEvent>
 #include <any>
+#include <filesystem>
 #include <fstream>
+#include <optional>
 #include <utility>
 
 #include "core/store/ledger_tables.h"
@@ -537,6 +539,8 @@ TEST_P(TypedTextTest, TypedAmountReachesTheRecordFirst) {
     Type(Memo(0, "DBMemo18"), "300");
     ASSERT_EQ(ledger_.Text(sj("入金額1")), "");
     if (what == Interruption::CloseWindow) questions_.Then(Answer::Yes);  // save it
+    // Ctrl+B is ﾊﾞｯｸｱｯﾌﾟ: its save dialog is cancelled.
+    if (what == Interruption::MenuShortcut) questions_.Then(std::optional<std::filesystem::path>());
     Interrupt(what);
     EXPECT_TRUE(opened_);
     // Held by the record being entered, or stored with it.

@@ -1,0 +1,406 @@
+#include "core/exchange/ledger_backup.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <csignal>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/exchange/ledger_backup_tool.h"
+#include "core/ledger/ledger_generator.h"
+#include "core/ledgerwin/receive_data_form.h"
+#include "core/store/ledger_tables.h"
+#include "core/store/record_store.h"
+#include "core/text/cp932.h"
+#include "support/scripted_questions.h"
+#include "support/workspace.h"
+
+namespace ravelto::exchange {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::Workspace;
+
+std::string ReadBytes(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::vector<std::string> Names(const std::string& header) {
+    std::vector<std::string> names;
+    size_t start = 0;
+    for (;;) {
+        const size_t comma = header.find(',', start);
+        names.push_back(header.substr(start, comma - start));
+        if (comma == std::string::npos) return names;
+        start = comma + 1;
+    }
+}
+
+// A row of a section: the values of `set` (UTF-8 field name, CP932 value) at
+// their header columns, every other value empty.
+std::string Row(const std::string& header,
+                const std::vector<std::pair<const char*, std::string>>& set) {
+    std::vector<std::string> names = Names(header);
+    std::vector<std::string> values(names.size());
+    for (const auto& field_value : set)
+        for (size_t i = 0; i < names.size(); ++i)
+            if (names[i] == sj(field_value.first)) values[i] = field_value.second;
+    std::string row;
+    for (size_t i = 0; i < values.size(); ++i)
+        row += (i > 0 ? "," : "") + values[i];
+    return row + "\r\n";
+}
+
+class LedgerBackupTest : public ::testing::Test {
+  protected:
+    LedgerBackupTest()
+        : db_(Workspace::DataDir()),
+          ledger_(db_.Open(ledger::ReceiveTable())),
+          totals_(db_.Open(ledger::TotalsTable())),
+          clock_({2002, 12, 5}) {
+        std::ofstream(Workspace::StartDir() / "User.INI") << "a\r\n";
+    }
+
+    void Add(store::Table& table, const std::vector<std::pair<const char*, std::string>>& set) {
+        table.Append();
+        for (const auto& field_value : set)
+            table.SetText(sj(field_value.first), field_value.second);
+        table.Post();
+    }
+
+    ledgerwin::ReceiveDataForm& Started() {
+        if (!form_) {
+            form_ = std::make_unique<ledgerwin::ReceiveDataForm>(ledger_, totals_, clock_,
+                                                                 Workspace::StartDir(), questions_,
+                                                                 ledgerwin::FormPlatform{});
+            form_->FormCreate();
+            form_->UseRecordEvents(db_);
+            EXPECT_TRUE(form_->Timer1Timer());
+        }
+        return *form_;
+    }
+
+    void TearDown() override { EXPECT_EQ(questions_.Pending(), 0u); }
+
+    store::Database db_;
+    store::Table& ledger_;
+    store::Table& totals_;
+    FixedClock clock_;
+    testing::ScriptedQuestions questions_;
+    std::unique_ptr<ledgerwin::ReceiveDataForm> form_;
+};
+
+TEST_F(LedgerBackupTest, WritesBothSectionsByteForByte) {
+    const std::string dec5 = sj("平成１４年１２月０５日"), nov20 = sj("平成１４年１１月２０日");
+    Add(ledger_, {{"売上日", dec5},
+                  {"氏名", sj("山田　太郎")},
+                  {"売上", "-1500"},
+                  {"請求合計", "-1500"},
+                  {"合計請求不含", "True"}});
+    Add(ledger_, {{"売上日", nov20},
+                  {"氏名", sj("ソニー")},
+                  {"諸費用", "2147483647"},
+                  {"合計請求不含", "False"}});
+    Add(ledger_, {{"売上日", dec5}});  // the flag never set: nothing
+    Add(totals_, {{"売上日", sj("平成１４年１１月")}, {"売上", "0"}, {"書込モード", "1"}});
+    Add(totals_, {{"売上日", sj("平成１４年１２月")}, {"売上", "-1500"}, {"書込モード", "0"}});
+
+    const fs::path file = Workspace::StartDir() / "b.CSV";
+    const BackupResult result = WriteBackup(ledger_, totals_, file, false, &db_);
+    EXPECT_EQ(result.ledger_rows, 3);
+    EXPECT_EQ(result.totals_rows, 2);
+    EXPECT_TRUE(result.problems.empty());
+
+    const std::string& lh = LedgerBackupHeader();
+    const std::string& th = TotalsBackupHeader();
+    ASSERT_EQ(Names(lh).size(), 63u);
+    ASSERT_EQ(Names(th).size(), 13u);
+    const std::string expected =
+        lh + "\r\n" +
+        Row(lh, {{"売上日", dec5},
+                 {"氏名", sj("山田　太郎")},
+                 {"売上", "-1500"},
+                 {"請求合計", "-1500"},
+                 {"合計請求不含", "True"}}) +
+        Row(lh, {{"売上日", nov20},
+                 {"氏名", sj("ソニー")},
+                 {"諸費用", "2147483647"},
+                 {"合計請求不含", "False"}}) +
+        Row(lh, {{"売上日", dec5}}) + "\r\n" + th + "\r\n" +
+        Row(th, {{"売上日", sj("平成１４年１１月")}, {"売上", "0"}, {"書込モード", "1"}}) +
+        Row(th, {{"売上日", sj("平成１４年１２月")}, {"売上", "-1500"}, {"書込モード", "0"}});
+    EXPECT_EQ(ReadBytes(file), expected);
+}
+
+TEST_F(LedgerBackupTest, EmptyLedgerIsHeaderThenEmptyLineThenTotals) {
+    const fs::path file = Workspace::StartDir() / "e.CSV";
+    WriteBackup(ledger_, totals_, file, false, &db_);
+    EXPECT_EQ(ReadBytes(file), LedgerBackupHeader() + "\r\n\r\n" + TotalsBackupHeader() + "\r\n");
+}
+
+TEST_F(LedgerBackupTest, ValuesWithCommaOrLineBreakAreWrittenAsTheyAreAndNamed) {
+    const std::string dec5 = sj("平成１４年１２月０５日");
+    Add(ledger_, {{"売上日", dec5}, {"氏名", sj("山田")}, {"住所", sj("東京都,港区")}});
+    Add(ledger_, {{"売上日", dec5}, {"氏名", sj("佐藤")}, {"コメント", "a\r\nb"}});
+    Add(ledger_, {{"売上日", dec5}, {"氏名", sj("鈴木")}, {"住所", sj("大阪")}});
+    Add(totals_, {{"売上日", sj("平成１４年１２月")}});
+
+    const fs::path file = Workspace::StartDir() / "p.CSV";
+    const BackupResult result = WriteBackup(ledger_, totals_, file, false, &db_);
+    const std::vector<BackupValueProblem> expected = {{dec5, sj("山田"), sj("住所")},
+                                                      {dec5, sj("佐藤"), sj("コメント")}};
+    EXPECT_EQ(result.problems, expected);
+    const std::string bytes = ReadBytes(file);
+    EXPECT_NE(bytes.find(sj("東京都,港区")), std::string::npos);
+    EXPECT_NE(bytes.find(",a\r\nb,"), std::string::npos);
+
+    const std::string message = Cp932ToUtf8(BackupProblemsMessage(result.problems, 1));
+    EXPECT_NE(message.find("平成１４年１２月０５日　山田　住所"), std::string::npos) << message;
+    EXPECT_EQ(message.find("佐藤"), std::string::npos);
+    EXPECT_NE(message.find("ほか1件"), std::string::npos);
+}
+
+TEST_F(LedgerBackupTest, AFailedWriteLeavesWhatWasThereAndNoTemporaryFile) {
+    Add(ledger_, {{"売上日", sj("平成１４年１２月０５日")}});
+    const fs::path dir = Workspace::StartDir() / "out";
+    fs::create_directories(dir);
+
+    // A name that cannot be replaced: a folder holding a file.
+    const fs::path blocked = dir / "blocked.CSV";
+    fs::create_directories(blocked);
+    std::ofstream(blocked / "keep") << "x";
+    EXPECT_THROW(WriteBackup(ledger_, totals_, blocked, false, &db_), std::exception);
+    EXPECT_TRUE(fs::is_directory(blocked));
+
+    // Over an earlier backup: replaced whole.
+    const fs::path earlier = dir / "earlier.CSV";
+    std::ofstream(earlier) << "old";
+    WriteBackup(ledger_, totals_, earlier, false, &db_);
+    EXPECT_EQ(ReadBytes(earlier).substr(0, LedgerBackupHeader().size()), LedgerBackupHeader());
+
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(dir))
+        left.push_back(entry.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"blocked.CSV", "earlier.CSV"}));
+
+    // The disk full half-way (a file size limit): the earlier file stays as
+    // it was, and nothing is left beside it.
+    for (int i = 0; i < 100; ++i)
+        Add(ledger_, {{"売上日", sj("平成１４年１２月０５日")}, {"住所", sj("東京都港区芝公園")}});
+    std::ofstream(earlier, std::ios::trunc) << "old";
+    const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit was{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &was), 0);
+    rlimit small = was;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    bool threw = false;
+    try {
+        WriteBackup(ledger_, totals_, earlier, false, &db_);
+    } catch (const std::exception&) {
+        threw = true;
+    }
+    ::setrlimit(RLIMIT_FSIZE, &was);
+    std::signal(SIGXFSZ, old_handler);
+    EXPECT_TRUE(threw);
+    EXPECT_EQ(ReadBytes(earlier), "old");
+    left.clear();
+    for (const auto& entry : fs::directory_iterator(dir))
+        left.push_back(entry.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"blocked.CSV", "earlier.CSV"}));
+}
+
+TEST(BackupFileNames, ExtensionBecomesCsvAndAddressBookIsRecognised) {
+    struct Case {
+        fs::path chosen;
+        fs::path file;
+        bool address_book;
+    };
+    const std::vector<Case> cases = {
+        {"/d/X.TXT", "/d/X.CSV", false},
+        {"/d/X", "/d/X.CSV", false},
+        {"/d/a.b.csv", "/d/a.b.CSV", false},
+        {"/d/住所録2002.csv", "/d/住所録2002.CSV", true},
+        {fs::path(sj("/d/旧住所録.txt")), fs::path(sj("/d/旧住所録.CSV")), true},
+        {"/住所録/X.csv", "/住所録/X.CSV", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(BackupFileFor(c.chosen), c.file) << c.chosen;
+        EXPECT_EQ(IsAddressBookFile(c.chosen), c.address_book) << c.chosen;
+    }
+}
+
+// ---- The window's ﾊﾞｯｸｱｯﾌﾟ -------------------------------------------------
+
+class BackupCommandTest : public LedgerBackupTest {
+  protected:
+    void Month(const char* label, std::vector<const char*> dates) {
+        Add(totals_, {{"売上日", sj(label)}});
+        for (const char* date : dates)
+            Add(ledger_, {{"売上日", sj(date)}, {"氏名", sj("山田")}});
+    }
+    FileDialogRequest SaveRequest(size_t n) const {
+        return std::any_cast<FileDialogRequest>(questions_.AskedList().at(n).request);
+    }
+};
+
+TEST_F(BackupCommandTest, ProposesTodaysNameAndWritesTheChosenNameAsCsv) {
+    Month("平成１４年１２月", {"平成１４年１２月０１日", "平成１４年１２月０２日"});
+    std::ofstream(Workspace::StartDir() / "INIDIR.INI") << "/mnt/bk/\r\n";
+    std::ofstream(Workspace::StartDir() / "RavoSave.INI") << "\r\n" << sj("_控") << "\r\n";
+    auto& form = Started();
+    const std::string filter_before = ledger_.Filter();
+    const bool totals_filtered = totals_.Filtered();
+
+    const fs::path chosen = Workspace::StartDir() / "mine.txt";
+    questions_.Then(std::optional<fs::path>(chosen));
+    form.Back1Click();
+    ASSERT_EQ(questions_.AskedList().size(), 1u);
+    const FileDialogRequest request = SaveRequest(0);
+    EXPECT_EQ(Cp932ToUtf8(request.caption), "ﾊﾞｯｸｱｯﾌﾟﾌｧｲﾙの指定");
+    EXPECT_EQ(Cp932ToUtf8(request.file_name), "/mnt/bk/入金平成14年12月05日_控.CSV");
+    ASSERT_EQ(request.filters.size(), 2u);
+    EXPECT_EQ(Cp932ToUtf8(request.filters[0].description), "ﾊﾞｯｸｱｯﾌﾟﾌｧｲﾙ");
+    EXPECT_EQ(request.filters[0].patterns, "*.CSV");
+    EXPECT_FALSE(request.confirm_overwrite);
+
+    EXPECT_FALSE(fs::exists(chosen));
+    const std::string bytes = ReadBytes(Workspace::StartDir() / "mine.CSV");
+    EXPECT_NE(bytes.find(sj("平成１４年１２月０２日")), std::string::npos);
+    EXPECT_EQ(ledger_.Filter(), filter_before);
+    EXPECT_TRUE(ledger_.Filtered());
+    EXPECT_EQ(totals_.Filtered(), totals_filtered);
+    EXPECT_EQ(form.State().BulkUpdate, 0);
+    EXPECT_EQ(form.State().HoldTotals, 0);
+}
+
+TEST_F(BackupCommandTest, PeriodLimitedWritesThePeriodsRecordsAndEveryTotalsRecord) {
+    Month("平成１４年１０月", {"平成１４年１０月３１日"});
+    Month("平成１４年１１月", {"平成１４年１１月０１日", "平成１４年１１月３０日"});
+    Month("平成１４年１２月", {"平成１４年１２月０１日"});
+    auto& form = Started();
+    form.BackupPeriodLimitClick();
+
+    // Items: 12月, 11月, 10月; 11月 to 11月.
+    questions_.Then(std::optional<PeriodResult>(PeriodResult{1, 1}));
+    const fs::path chosen = Workspace::StartDir() / "period";
+    questions_.Then(std::optional<fs::path>(chosen));
+    form.Back1Click();
+    const auto& period = std::any_cast<PeriodRequest>(questions_.AskedList().at(0).request);
+    EXPECT_EQ(period.from, 2);
+    EXPECT_EQ(period.to, 0);
+    EXPECT_EQ(Cp932ToUtf8(SaveRequest(1).file_name), "入金平成１４年１１月～平成１４年１１月.CSV");
+
+    const std::string bytes = ReadBytes(Workspace::StartDir() / "period.CSV");
+    EXPECT_EQ(bytes.find(sj("平成１４年１０月３１日")), std::string::npos);
+    EXPECT_EQ(bytes.find(sj("平成１４年１２月０１日")), std::string::npos);
+    EXPECT_NE(bytes.find(sj("平成１４年１１月０１日")), std::string::npos);
+    EXPECT_NE(bytes.find(sj("平成１４年１１月３０日")), std::string::npos);
+    for (const char* label : {"平成１４年１０月", "平成１４年１１月", "平成１４年１２月"})
+        EXPECT_NE(bytes.find("\r\n" + sj(label) + ","), std::string::npos) << label;
+}
+
+TEST_F(BackupCommandTest, CancelOrAnAddressBookNameWritesNothing) {
+    Month("平成１４年１２月", {"平成１４年１２月０１日"});
+    auto& form = Started();
+    const std::string filter_before = ledger_.Filter();
+
+    questions_.Then(std::optional<fs::path>());
+    form.Back1Click();
+    form.BackupPeriodLimitClick();
+    questions_.Then(std::optional<PeriodResult>());
+    form.Back1Click();
+    form.BackupPeriodLimitClick();
+    questions_.Then(std::optional<fs::path>(Workspace::StartDir() / "住所録.csv"));
+    questions_.Then(Answer::Ok);
+    form.Back1Click();
+
+    const auto& asked = questions_.AskedList();
+    ASSERT_EQ(asked.size(), 4u);
+    EXPECT_EQ(asked[3].kind, "message");
+    EXPECT_EQ(Cp932ToUtf8(asked[3].text), "住所録はリストアできません！");
+    for (const auto& entry : fs::directory_iterator(Workspace::StartDir()))
+        EXPECT_NE(entry.path().extension(), ".CSV") << entry.path();
+    EXPECT_EQ(ledger_.Filter(), filter_before);
+}
+
+TEST_F(BackupCommandTest, TheWindowAndTheToolWriteTheSameBytesAndNameTheSameValues) {
+    ledger::GeneratorOptions options;
+    options.records = 300;
+    options.per_month = 100;
+    ledger::GenerateLedger(db_, options);
+    // One value the format cannot carry.
+    ledger_.First();
+    ledger_.Edit();
+    ledger_.SetText(sj("住所"), sj("東京都,港区"));
+    ledger_.Post();
+
+    auto& form = Started();
+    ASSERT_EQ(Cp932ToUtf8(ledger_.Order()), "降順");
+    questions_.Then(std::optional<fs::path>(Workspace::StartDir() / "window.CSV"));
+    questions_.Then(Answer::Ok);
+    form.Back1Click();
+    const auto& warning = questions_.AskedList().back();
+    EXPECT_NE(Cp932ToUtf8(warning.text).find("住所"), std::string::npos);
+
+    BackupToolOptions tool;
+    tool.start_dir = Workspace::StartDir();
+    tool.file = Workspace::StartDir() / "tool.txt";
+    const BackupResult result = BackupLedgerDirectory(tool, clock_);
+    EXPECT_EQ(result.ledger_rows, 300);
+    EXPECT_EQ(result.problems.size(), 1u);
+    const std::string window_bytes = ReadBytes(Workspace::StartDir() / "window.CSV");
+    EXPECT_GT(window_bytes.size(), 300u * 62u);
+    EXPECT_EQ(ReadBytes(Workspace::StartDir() / "tool.CSV"), window_bytes);
+}
+
+TEST_F(BackupCommandTest, TheToolsPeriodIsTheWindowsPeriod) {
+    ledger::GeneratorOptions options;
+    options.records = 120;
+    options.per_month = 30;
+    options.settle_day = 20;
+    ledger::GenerateLedger(db_, options);
+    std::ofstream(Workspace::StartDir() / "Receive.INI")
+        << "False\r\n20\r\n0\r\n\r\nFalse\r\nFalse\r\nTrue\r\n";
+    auto& form = Started();
+    ASSERT_EQ(form.State().SettleDay, 20);
+    const auto& captions = form.View().tab_captions;
+    ASSERT_EQ(captions.size(), 5u);
+
+    questions_.Then(std::optional<PeriodResult>(PeriodResult{2, 1}));
+    questions_.Then(std::optional<fs::path>(Workspace::StartDir() / "window.CSV"));
+    form.Back1Click();
+
+    BackupToolOptions tool;
+    tool.start_dir = Workspace::StartDir();
+    tool.file = Workspace::StartDir() / "tool.CSV";
+    tool.from_label = captions[3];
+    tool.to_label = captions[2];
+    const BackupResult result = BackupLedgerDirectory(tool, clock_);
+    EXPECT_EQ(result.ledger_rows, 60);
+    EXPECT_EQ(ReadBytes(Workspace::StartDir() / "tool.CSV"),
+              ReadBytes(Workspace::StartDir() / "window.CSV"));
+
+    // A period that ends before it begins.
+    tool.from_label = captions[2];
+    tool.to_label = captions[3];
+    EXPECT_THROW(BackupLedgerDirectory(tool, clock_), std::exception);
+    tool.to_label = captions[2];
+    tool.from_label = sj("令和０１年０１月");
+    EXPECT_THROW(BackupLedgerDirectory(tool, clock_), std::exception);
+    tool.from_label.reset();
+    EXPECT_THROW(BackupLedgerDirectory(tool, clock_), std::exception);
+}
+
+}  // namespace
+}  // namespace ravelto::exchange

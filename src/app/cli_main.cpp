@@ -28,6 +28,7 @@ constexpr const char* kUsage =
     "        ravelto-cli generate --records 件数 --dir フォルダ [--seed 数] [--per-month 件数] "
     "[--settle-day 日] [--name-groups 組数] [--invoices 件数]\n"
     "        ravelto-cli backup ファイル [--from 月 --to 月]（詳しくは backup --help）\n"
+    "        ravelto-cli check [--fix [--all]] [台帳フォルダ]（詳しくは check --help）\n"
     "        --invoices: 請求書ソフトの表（Request.DB, ReExpense.db）に最新月の請求書を作り、\n"
     "        開始フォルダ（フォルダ名が CARDATA ならその一つ上）に Pellwin.exe の印を置きます。\n"
     "        表が一つでもあるフォルダには作りません。\n";

@@ -5,33 +5,13 @@
 #include <string>
 
 #include "core/exchange/ledger_backup.h"
-#include "core/ledgerwin/flag_restore.h"
+#include "core/ledgerwin/command_restore.h"
 #include "core/ledgerwin/period_limit.h"
 #include "core/ledgerwin/receive_data_form.h"
 #include "core/store/record_store.h"
 #include "core/text/cp932.h"
 
 namespace ravelto::ledgerwin {
-
-namespace {
-
-// A table's filter as it was, to be given back.
-class FilterKeep {
-  public:
-    explicit FilterKeep(store::Table& table)
-        : table_(table), text_(table.Filter()), filtered_(table.Filtered()) {}
-    void Restore() {
-        if (table_.Filter() != text_) table_.SetFilter(text_);
-        table_.SetFiltered(filtered_);
-    }
-
-  private:
-    store::Table& table_;
-    std::string text_;
-    bool filtered_;
-};
-
-}  // namespace
 
 void ReceiveDataForm::Back1Click() {
     std::string name_part;
@@ -80,23 +60,23 @@ void ReceiveDataForm::Back1Click() {
         FlagRestore hold(state_.HoldTotals);
         state_.BulkUpdate = 1;
         state_.HoldTotals = 1;
-        FilterKeep ledger_was(ledger_);
-        FilterKeep totals_was(totals_);
+        const FilterWas ledger_was(ledger_);
+        const FilterWas totals_was(totals_);
         try {
             if (period_clause) ledger_.SetFilter(*period_clause);
             result = exchange::WriteBackup(ledger_, totals_, exchange::BackupFileFor(*chosen_file),
                                            period_clause.has_value(), db_);
         } catch (...) {
             try {
-                totals_was.Restore();
-                ledger_was.Restore();
+                totals_was.Restore(totals_);
+                ledger_was.Restore(ledger_);
             } catch (...) {
             }
             Notify();
             throw;
         }
-        totals_was.Restore();
-        ledger_was.Restore();
+        totals_was.Restore(totals_);
+        ledger_was.Restore(ledger_);
     }
     Notify();
     if (!result.problems.empty()) questions_.Warn(exchange::BackupProblemsMessage(result.problems));

@@ -9,6 +9,7 @@
 #include "core/accounting/recalculation.h"
 #include "core/exchange/invoicing_import.h"
 #include "core/exchange/invoicing_tables.h"
+#include "core/ledgerwin/command_restore.h"
 #include "core/ledgerwin/receive_data_form.h"
 #include "core/settings/startup_settings.h"
 #include "core/store/filter_expression.h"
@@ -16,36 +17,6 @@
 #include "core/text/cp932.h"
 
 namespace ravelto::ledgerwin {
-
-namespace {
-
-// Gives a value its earlier value back on every way out.
-template <class T>
-class Keep {
-  public:
-    explicit Keep(T& value) : value_(value), saved_(value) {}
-    ~Keep() { value_ = saved_; }
-    Keep(const Keep&) = delete;
-    Keep& operator=(const Keep&) = delete;
-
-  private:
-    T& value_;
-    T saved_;
-};
-
-// Moves the cursor to the record `row_id` when the view still holds it.
-void GoToRecord(store::Table& table, int64_t row_id) {
-    if (row_id == 0 || table.RowId() == row_id) return;
-    const int count = table.RecordCount();
-    for (int n = 1; n <= count; ++n) {
-        if (table.ReadAt(n).RowId() == row_id) {
-            table.SetRecNo(n);
-            return;
-        }
-    }
-}
-
-}  // namespace
 
 std::string ReceiveDataForm::MonthFilterOf(int tab) const {
     // The tab's month without the balance clause: the import works on the
@@ -238,7 +209,7 @@ void ReceiveDataForm::SettleDayClick(int settle_day) {
     state_.LastName = last_name;
     try {
         TabSet();
-        Keep<int> link(state_.InvoicingLink);
+        FlagRestore link(state_.InvoicingLink);
         if (state_.InvoicingLink != 0) state_.InvoicingLink = 3;
         TabControl1Change();
     } catch (...) {

@@ -8,7 +8,7 @@
 #include <string>
 #include <utility>
 
-#include "core/ledgerwin/flag_restore.h"
+#include "core/ledgerwin/command_restore.h"
 #include "core/ledgerwin/receive_data_form.h"
 #include "core/settings/settings_file.h"
 #include "core/store/filter_expression.h"

@@ -6,53 +6,13 @@
 
 #include "core/accounting/balance.h"
 #include "core/accounting/month_closing.h"
+#include "core/ledgerwin/command_restore.h"
 #include "core/ledgerwin/receive_data_form.h"
 #include "core/store/ledger_tables.h"
 #include "core/store/record_store.h"
 #include "core/text/cp932.h"
 
 namespace ravelto::ledgerwin {
-
-namespace {
-
-// Gives a value its earlier value back on every way out.
-template <class T>
-class Keep {
-  public:
-    explicit Keep(T& value) : value_(value), saved_(value) {}
-    ~Keep() { value_ = saved_; }
-    Keep(const Keep&) = delete;
-    Keep& operator=(const Keep&) = delete;
-
-  private:
-    T& value_;
-    T saved_;
-};
-
-// A table's filter as it was, to be given back.
-struct FilterWas {
-    explicit FilterWas(const store::Table& table)
-        : text(table.Filter()), filtered(table.Filtered()) {}
-    void Restore(store::Table& table) const {
-        if (table.Filter() != text) table.SetFilter(text);
-        if (table.Filtered() != filtered) table.SetFiltered(filtered);
-    }
-    std::string text;
-    bool filtered;
-};
-
-void GoToRecord(store::Table& table, int64_t row_id) {
-    if (row_id == 0 || table.RowId() == row_id) return;
-    const int count = table.RecordCount();
-    for (int n = 1; n <= count; ++n) {
-        if (table.ReadAt(n).RowId() == row_id) {
-            table.SetRecNo(n);
-            return;
-        }
-    }
-}
-
-}  // namespace
 
 void ReceiveDataForm::Button1Click() {
     // Offered for the open month, and for the only month of a fresh ledger.
@@ -95,7 +55,7 @@ void ReceiveDataForm::Button1Click() {
         // 4. Only the open month, or the single month of the ledger.
         const int month_mode = totals_.RecordCount() > 0 ? totals_.Int(ledger::tot::kWriteMode) : 0;
         if (month_mode == 1 || view_.tab_captions.size() == 2) {
-            Keep<int> hold(state_.HoldTotals), bulk(state_.BulkUpdate);
+            FlagRestore hold(state_.HoldTotals), bulk(state_.BulkUpdate);
             // 5. to 11. The closing's own writes stay out of the record events.
             state_.HoldTotals = 1;
             state_.BulkUpdate = 1;

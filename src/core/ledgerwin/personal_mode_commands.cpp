@@ -6,7 +6,7 @@
 
 #include "core/accounting/balance.h"
 #include "core/accounting/batch_payment.h"
-#include "core/ledgerwin/flag_restore.h"
+#include "core/ledgerwin/command_restore.h"
 #include "core/ledgerwin/period_limit.h"
 #include "core/ledgerwin/receive_data_form.h"
 #include "core/store/filter_expression.h"
@@ -14,34 +14,6 @@
 #include "core/text/cp932.h"
 
 namespace ravelto::ledgerwin {
-
-namespace {
-
-// A table's filter as it was, to be given back.
-struct FilterWas {
-    explicit FilterWas(const store::Table& table)
-        : text(table.Filter()), filtered(table.Filtered()) {}
-    void Restore(store::Table& table) const {
-        if (table.Filter() != text) table.SetFilter(text);
-        if (table.Filtered() != filtered) table.SetFiltered(filtered);
-    }
-    std::string text;
-    bool filtered;
-};
-
-// Moves the cursor to the record `row_id` when the view holds it.
-void GoToRecord(store::Table& table, int64_t row_id) {
-    if (row_id == 0 || table.RowId() == row_id) return;
-    const int count = table.RecordCount();
-    for (int n = 1; n <= count; ++n) {
-        if (table.ReadAt(n).RowId() == row_id) {
-            table.SetRecNo(n);
-            return;
-        }
-    }
-}
-
-}  // namespace
 
 void ReceiveDataForm::Button2Click() {
     if (!view_.kojin_panel || events_ == nullptr) return;

@@ -7,7 +7,7 @@
 
 #include "core/accounting/data_cleanup.h"
 #include "core/accounting/recalculation.h"
-#include "core/ledgerwin/flag_restore.h"
+#include "core/ledgerwin/command_restore.h"
 #include "core/ledgerwin/period_limit.h"
 #include "core/ledgerwin/receive_data_form.h"
 #include "core/store/record_store.h"

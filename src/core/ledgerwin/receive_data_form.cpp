@@ -5,7 +5,7 @@
 
 #include "core/accounting/balance.h"
 #include "core/accounting/name_groups.h"
-#include "core/ledgerwin/flag_restore.h"
+#include "core/ledgerwin/command_restore.h"
 #include "core/settings/settings_dialogs.h"
 #include "core/store/filter_expression.h"
 #include "core/store/record_store.h"

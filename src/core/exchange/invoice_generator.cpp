@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/exchange/invoicing_tables.h"
+#include "core/ledger/demo_random.h"
 #include "core/store/filter_expression.h"
 #include "core/store/ledger_tables.h"
 #include "core/store/record_store.h"
@@ -15,27 +16,6 @@
 namespace ravelto::exchange {
 
 namespace {
-
-// The same small generator as the ledger's: the same invoices everywhere.
-class Rng {
-  public:
-    explicit Rng(uint64_t seed) : s_(seed) {}
-    uint64_t Next() {
-        uint64_t z = (s_ += 0x9E3779B97F4A7C15ull);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        return z ^ (z >> 31);
-    }
-    int Below(int n) { return static_cast<int>(Next() % static_cast<uint64_t>(n)); }
-    int Between(int lo, int hi) { return lo + Below(hi - lo + 1); }
-    template <typename T, size_t N>
-    const T& Pick(const std::array<T, N>& a) {
-        return a[Below(static_cast<int>(N))];
-    }
-
-  private:
-    uint64_t s_;
-};
 
 struct Customer {
     const char* name;
@@ -72,7 +52,7 @@ int GenerateInvoices(const std::filesystem::path& dir, const InvoiceOptions& opt
         throw std::invalid_argument(
             "「" + dir.string() +
             "」には請求書の表が既にあります。空のフォルダを指定してください。");
-    Rng rng(options.seed);
+    ledger::DemoRandom rng(options.seed);
     const int last_day = options.settle_day > 0 ? options.settle_day : 28;
     const std::string label = MonthLabel(DateToEraString({options.year, options.month, 1}));
 

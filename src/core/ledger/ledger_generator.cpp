@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "core/ledger/demo_random.h"
 #include "core/store/ledger_tables.h"
 #include "core/text/cp932.h"
 #include "core/text/eradate.h"
@@ -14,29 +15,6 @@
 namespace ravelto::ledger {
 
 namespace {
-
-// A small generator of our own: the standard distributions differ between
-// libraries, and the ledgers must be the same everywhere.
-class Rng {
-  public:
-    explicit Rng(uint64_t seed) : s_(seed) {}
-    uint64_t Next() {
-        uint64_t z = (s_ += 0x9E3779B97F4A7C15ull);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        return z ^ (z >> 31);
-    }
-    int Below(int n) { return static_cast<int>(Next() % static_cast<uint64_t>(n)); }
-    int Between(int lo, int hi) { return lo + Below(hi - lo + 1); }
-    bool Chance(int percent) { return Below(100) < percent; }
-    template <typename T, size_t N>
-    const T& Pick(const std::array<T, N>& a) {
-        return a[Below(static_cast<int>(N))];
-    }
-
-  private:
-    uint64_t s_;
-};
 
 struct NameReading {
     const char* name;
@@ -135,7 +113,7 @@ struct Customer {
     std::string name, reading, address, postal, phone, plate, car;
 };
 
-Customer MakeCustomer(Rng& r) {
+Customer MakeCustomer(DemoRandom& r) {
     Customer c;
     if (r.Chance(12)) {
         const auto& co = r.Pick(kCompanies);
@@ -193,7 +171,7 @@ void Balance(Amounts& a) {
 }  // namespace
 
 GeneratedLedger GenerateLedger(store::Database& db, const GeneratorOptions& opt) {
-    Rng r(opt.seed);
+    DemoRandom r(opt.seed);
     GeneratedLedger out;
     const int per_month = std::max(1, opt.per_month);
     const int months = std::max(1, (opt.records + per_month - 1) / per_month);

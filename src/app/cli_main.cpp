@@ -104,7 +104,8 @@ int Generate(int argc, char** argv) {
             std::string ext = entry.path().extension().string();
             for (char& ch : ext)
                 ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-            if (ext == ".db") {
+            // .ravelto.db is the store's own empty main file, not a table.
+            if (ext == ".db" && !entry.path().filename().string().starts_with(".")) {
                 std::cerr << "「" << dir << "」には表（" << entry.path().filename().string()
                           << "）が既にあります。空のフォルダを指定してください。\n";
                 return 1;

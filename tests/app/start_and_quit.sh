@@ -39,10 +39,15 @@ if "$cli" generate --records 30 --dir "$CARDATA" >/dev/null 2>&1; then
   echo "generate wrote into a folder that holds tables" >&2
   exit 1
 fi
-# A shop with the invoicing program beside it: the first view imports.
+# A shop with the invoicing program beside it: the first view imports. A
+# refused ledger (before Meiji) first leaves the folder fit for the next try.
 mkdir -p "$work/invoicing"
 cp User.INI "$work/invoicing/"
 export CARDATA="$work/invoicing/CARDATA"
+if "$cli" generate --records 200000 --per-month 10 --dir "$CARDATA" >/dev/null 2>&1; then
+  echo "generate made a ledger reaching before Meiji" >&2
+  exit 1
+fi
 "$cli" generate --records 30 --per-month 10 --invoices 12 --dir "$CARDATA" >/dev/null
 [ -f "$work/invoicing/Pellwin.exe" ] || { echo "no Pellwin.exe marker" >&2; exit 1; }
 (cd "$work/invoicing" && run "generated ledger with invoices")

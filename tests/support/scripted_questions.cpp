@@ -6,6 +6,13 @@
 
 namespace ravelto::testing {
 
+std::vector<std::string> ScriptedQuestions::Messages() const {
+    std::vector<std::string> out;
+    for (const auto& asked : asked_)
+        if (asked.kind == "message") out.push_back(Cp932ToUtf8(asked.text));
+    return out;
+}
+
 template <class T>
 T ScriptedQuestions::Take(const std::string& kind, const std::string& text, std::any request,
                           T fallback) {

@@ -39,6 +39,8 @@ class ScriptedQuestions : public Questions {
     ScriptedQuestions& ThenClosed() { return Then(std::optional<std::string>()); }
 
     const std::vector<Asked>& AskedList() const { return asked_; }
+    // The texts of the message boxes shown, in UTF-8.
+    std::vector<std::string> Messages() const;
     size_t Pending() const { return answers_.size(); }
 
     Answer Message(const MessageRequest& request) override;

@@ -16,6 +16,7 @@
 #include "core/store/record_store.h"
 #include "core/text/cp932.h"
 #include "support/scripted_questions.h"
+#include "support/storage_faults.h"
 #include "support/workspace.h"
 
 namespace ravelto::ledgerwin {
@@ -132,22 +133,12 @@ class InvoicingImportTest : public ::testing::Test {
             EXPECT_EQ(m.ReadAt(1).Int(sj(kTotalFields[f])), sums[f]) << kTotalFields[f];
     }
 
-    std::vector<std::string> Messages() const {
-        std::vector<std::string> out;
-        for (const auto& asked : questions_.AskedList())
-            if (asked.kind == "message") out.push_back(Cp932ToUtf8(asked.text));
-        return out;
-    }
+    std::vector<std::string> Messages() const { return questions_.Messages(); }
 
     // A SQLite trigger in a table's file that refuses `what` as a storage
     // error would.
     void Refuse(const char* file, const char* table, const char* what) {
-        sqlite3* db = nullptr;
-        ASSERT_EQ(sqlite3_open((Workspace::DataDir() / file).string().c_str(), &db), SQLITE_OK);
-        const std::string sql = std::string("CREATE TRIGGER refuse BEFORE ") + what + " ON " +
-                                table + " BEGIN SELECT RAISE(ABORT, 'disk error'); END";
-        EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
-        sqlite3_close(db);
+        testing::RefuseWrites(Workspace::DataDir() / file, table, what);
     }
 
     void TearDown() override { EXPECT_EQ(questions_.Pending(), 0u); }

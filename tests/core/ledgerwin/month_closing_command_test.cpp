@@ -26,6 +26,7 @@
 #include "core/text/cp932.h"
 #include "core/text/month_period.h"
 #include "support/scripted_questions.h"
+#include "support/storage_faults.h"
 #include "support/workspace.h"
 
 namespace ravelto::ledgerwin {
@@ -136,20 +137,10 @@ class MonthClosingTest : public ::testing::Test {
         return out;
     }
 
-    std::vector<std::string> Messages() const {
-        std::vector<std::string> out;
-        for (const auto& asked : questions_.AskedList())
-            if (asked.kind == "message") out.push_back(Cp932ToUtf8(asked.text));
-        return out;
-    }
+    std::vector<std::string> Messages() const { return questions_.Messages(); }
 
     void Refuse(const char* file, const char* table, const char* what) {
-        sqlite3* db = nullptr;
-        ASSERT_EQ(sqlite3_open((Workspace::DataDir() / file).string().c_str(), &db), SQLITE_OK);
-        const std::string sql = std::string("CREATE TRIGGER refuse BEFORE ") + what + " ON " +
-                                table + " BEGIN SELECT RAISE(ABORT, 'disk error'); END";
-        EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
-        sqlite3_close(db);
+        testing::RefuseWrites(Workspace::DataDir() / file, table, what);
     }
 
     void TearDown() override { EXPECT_EQ(questions_.Pending(), 0u); }

@@ -625,12 +625,7 @@ class EntryAcrossTabsTest : public MonthViewTest {
         Events().FieldKey(field);
         ASSERT_TRUE(Events().CommitField(field, sj(utf8)));
     }
-    std::vector<std::string> Messages() const {
-        std::vector<std::string> out;
-        for (const auto& asked : questions_.AskedList())
-            if (asked.kind == "message") out.push_back(U(asked.text));
-        return out;
-    }
+    std::vector<std::string> Messages() const { return questions_.Messages(); }
     void TearDown() override { EXPECT_EQ(questions_.Pending(), 0u); }
 };
 

@@ -101,12 +101,7 @@ class RecordEventsTest : public StoreTest {
         return Column(other.Open(def), field);
     }
 
-    std::vector<std::string> Messages() const {
-        std::vector<std::string> out;
-        for (const auto& asked : questions.AskedList())
-            if (asked.kind == "message") out.push_back(Cp932ToUtf8(asked.text));
-        return out;
-    }
+    std::vector<std::string> Messages() const { return questions.Messages(); }
 
     FixedClock clock;
     ScriptedQuestions questions;

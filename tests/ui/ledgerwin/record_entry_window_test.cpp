@@ -104,12 +104,7 @@ class RecordEntryTest : public testing::LedgerWindowTest {
     // Enter: the window moves on to the next control.
     void Enter(QWidget* w) { QTest::keyClick(w, Qt::Key_Return); }
 
-    std::vector<std::string> Messages() const {
-        std::vector<std::string> out;
-        for (const auto& asked : questions_.AskedList())
-            if (asked.kind == "message") out.push_back(Cp932ToUtf8(asked.text));
-        return out;
-    }
+    std::vector<std::string> Messages() const { return questions_.Messages(); }
 };
 
 TEST_F(RecordEntryTest, AmountTypedAndLeftMovesTheBalancesAndEscapeRestoresThem) {

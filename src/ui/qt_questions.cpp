@@ -16,8 +16,10 @@
 #include "ui/components/list_edit_form.h"
 #include "ui/components/m_set_dlg.h"
 #include "ui/components/pass_dlg.h"
+#include "ui/components/progress_window.h"
 #include "ui/components/user_set_form.h"
 #include "ui/components/version_dlg.h"
+#include "ui/exchange/restore_pat_dlg.h"
 #include "ui/ledgerwin/find_dlg.h"
 #include "ui/qtext.h"
 
@@ -321,6 +323,23 @@ CarryOverResult QtQuestions::ChooseCarryOver(const CarryOverRequest& request) {
     dialog->exec();
     const int chosen = dialog->ItemIndex();
     return {chosen >= 0 ? chosen : request.method};
+}
+
+TRestorePatDlg* QtQuestions::RestorePatDlg() {
+    if (!restore_pat_dlg_) restore_pat_dlg_ = new TRestorePatDlg(parent_);
+    return restore_pat_dlg_;
+}
+
+RestoreColumnsResult QtQuestions::AssignRestoreColumns(const RestoreColumnsRequest& request) {
+    TRestorePatDlg* dialog = RestorePatDlg();
+    dialog->SetLists({request.left, request.right});
+    const bool ok = dialog->exec() == QDialog::Accepted;
+    const exchange::RestoreColumnLists lists = dialog->Lists();
+    return {ok, lists.left, lists.right};
+}
+
+std::unique_ptr<ProgressReport> QtQuestions::BeginProgress(const ProgressRequest& request) {
+    return std::make_unique<ProgressWindow>(parent_, request);
 }
 
 }  // namespace ravelto::ui

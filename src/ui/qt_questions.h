@@ -20,6 +20,7 @@ class TInputSetDlg;
 class TMSetDlg;
 class TFindDlg;
 class TSettleDlg;
+class TRestorePatDlg;
 
 class QtQuestions : public Questions {
   public:
@@ -54,6 +55,13 @@ class QtQuestions : public Questions {
     CarryOverResult ChooseCarryOver(const CarryOverRequest& request) override;
     TSettleDlg* SettleDlg();
 
+    // TRestorePatDlg, created on first use and kept.
+    RestoreColumnsResult AssignRestoreColumns(const RestoreColumnsRequest& request) override;
+    TRestorePatDlg* RestorePatDlg();
+    // A progress dialog over the window, shown once the command has run half
+    // a second.
+    std::unique_ptr<ProgressReport> BeginProgress(const ProgressRequest& request) override;
+
     // The dialogs (created on first call).
     TUserSetForm* UserSetForm();
     TColorDlg* ColorDlg();
@@ -73,6 +81,7 @@ class QtQuestions : public Questions {
     QPointer<TMSetDlg> m_set_dlg_;
     QPointer<TFindDlg> find_dlg_;
     QPointer<TSettleDlg> settle_dlg_;
+    QPointer<TRestorePatDlg> restore_pat_dlg_;
 };
 
 // Message text of the core ("\r" breaks a line) for a Qt label.

@@ -89,6 +89,30 @@ CarryOverResult ScriptedQuestions::ChooseCarryOver(const CarryOverRequest& reque
     return Take<CarryOverResult>("carry-over", {}, request, CarryOverResult{request.method});
 }
 
+RestoreColumnsResult ScriptedQuestions::AssignRestoreColumns(const RestoreColumnsRequest& request) {
+    return Take<RestoreColumnsResult>("restore-columns", {}, request,
+                                      RestoreColumnsResult{false, request.left, request.right});
+}
+
+namespace {
+
+class ScriptedProgress : public ProgressReport {
+  public:
+    explicit ScriptedProgress(int cancel_after) : cancel_after_(cancel_after) {}
+    bool Step(size_t, size_t) override { return cancel_after_ < 0 || ++steps_ < cancel_after_; }
+
+  private:
+    int cancel_after_;
+    int steps_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<ProgressReport> ScriptedQuestions::BeginProgress(const ProgressRequest&) {
+    ++progress_shown_;
+    return std::make_unique<ScriptedProgress>(cancel_after_);
+}
+
 void ScriptedQuestions::ShowVersion() {
     asked_.push_back({"version", {}, {}});
 }

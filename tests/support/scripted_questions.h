@@ -59,6 +59,17 @@ class ScriptedQuestions : public Questions {
     FindResult Find(const FindRequest& request) override;
     // Answer: CarryOverResult ("carry-over").
     CarryOverResult ChooseCarryOver(const CarryOverRequest& request) override;
+    // Answer: RestoreColumnsResult ("restore-columns").
+    RestoreColumnsResult AssignRestoreColumns(const RestoreColumnsRequest& request) override;
+
+    // Progress is not a question: it takes no answer. A command's progress
+    // reports cancel from the `steps`-th step on (-1: never).
+    std::unique_ptr<ProgressReport> BeginProgress(const ProgressRequest& request) override;
+    ScriptedQuestions& CancelProgressAfter(int steps) {
+        cancel_after_ = steps;
+        return *this;
+    }
+    int ProgressShown() const { return progress_shown_; }
 
     // Takes the next answer as T for a question of `kind`; records the question.
     template <class T>
@@ -67,6 +78,8 @@ class ScriptedQuestions : public Questions {
   private:
     std::deque<std::any> answers_;
     std::vector<Asked> asked_;
+    int cancel_after_ = -1;
+    int progress_shown_ = 0;
 };
 
 }  // namespace ravelto::testing

@@ -158,6 +158,11 @@ bool IsAddressBookFile(const std::filesystem::path& chosen) {
     return stem.find("住所録") != std::string::npos || stem.find(sj("住所録")) != std::string::npos;
 }
 
+bool IsSplitFile(const std::filesystem::path& chosen) {
+    const std::string stem = chosen.stem().string();
+    return stem.find("分割") != std::string::npos || stem.find(sj("分割")) != std::string::npos;
+}
+
 BackupResult WriteBackup(store::Table& ledger, store::Table& totals,
                          const std::filesystem::path& file, bool keep_ledger_filter,
                          store::Database* db) {

@@ -42,6 +42,8 @@ struct BackupResult {
 std::filesystem::path BackupFileFor(const std::filesystem::path& chosen);
 // The chosen name (without directory and extension) holds 住所録.
 bool IsAddressBookFile(const std::filesystem::path& chosen);
+// The chosen name holds 分割: a restore adds its records to the tables.
+bool IsSplitFile(const std::filesystem::path& chosen);
 
 // Writes the ledger as its view stands (filter and order as set by the
 // caller; the ledger filter stays on only when `keep_ledger_filter`) and every

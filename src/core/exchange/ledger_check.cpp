@@ -24,15 +24,6 @@ constexpr int kMonthLabelBytes = 16;
 // otherwise bury the summary.
 constexpr size_t kShownPerKind = 50;
 
-bool ValidText(const std::string& text) {
-    try {
-        Cp932ToUtf8(text);
-        return true;
-    } catch (const TextError&) {
-        return false;
-    }
-}
-
 // The ledger filter of the month a totals label names, as the month view sets it.
 std::string MonthFilter(const std::string& label, int settle_day) {
     accounting::NextMonth month{label, {}, {}};
@@ -79,7 +70,7 @@ LedgerCheck CheckLedger(store::Table& ledger, store::Table& totals, int settle_d
         if (expected != r.Int(rcv::kSalesDateKey) || expected == 0)
             check.keys.push_back({date, r.Text(rcv::kName), r.Int(rcv::kSalesDateKey), expected});
         for (int f = 0; f < static_cast<int>(r.FieldCount()); ++f)
-            if (!ValidText(r.Text(f)))
+            if (!IsValidCp932(r.Text(f)))
                 check.texts.push_back(
                     {false, date, r.Text(rcv::kName), ledger.Def().fields[f].name});
     }
@@ -92,7 +83,7 @@ LedgerCheck CheckLedger(store::Table& ledger, store::Table& totals, int settle_d
     for (const store::Record& t : months) {
         const std::string& label_field = t.Text(tot::kSalesDate);
         for (int f = 0; f < static_cast<int>(t.FieldCount()); ++f)
-            if (!ValidText(t.Text(f)))
+            if (!IsValidCp932(t.Text(f)))
                 check.texts.push_back({true, label_field, {}, totals.Def().fields[f].name});
         const std::string label = label_field.substr(0, kMonthLabelBytes);
         std::string filter;

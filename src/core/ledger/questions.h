@@ -9,8 +9,10 @@
 // A dialog kind is one virtual with its own request and result types; a new
 // dialog adds its own virtual and leaves the others as they are.
 
+#include <cstddef>
 #include <exception>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -152,6 +154,32 @@ struct CarryOverResult {
     int method = 0;
 };
 
+// TRestorePatDlg (リストア選択): both lists as they stand; the dialog keeps
+// them from one use to the next. Result: both lists as the dialog leaves them
+// however it is closed, ok when it was closed with OK(&Y).
+struct RestoreColumnsRequest {
+    std::vector<std::string> left;
+    std::vector<std::string> right;
+};
+struct RestoreColumnsResult {
+    bool ok = false;
+    std::vector<std::string> left;
+    std::vector<std::string> right;
+};
+
+// A long command's progress, shown once it has run for half a second.
+struct ProgressRequest {
+    std::string caption;
+    std::string label;
+    bool can_cancel = true;
+};
+class ProgressReport {
+  public:
+    virtual ~ProgressReport() = default;
+    // false once the user asked to cancel.
+    virtual bool Step(size_t done, size_t total) = 0;
+};
+
 class Questions {
   public:
     virtual ~Questions() = default;
@@ -189,6 +217,16 @@ class Questions {
     // Without a dialog the method stays.
     virtual CarryOverResult ChooseCarryOver(const CarryOverRequest& request) {
         return {request.method};
+    }
+
+    // Without a dialog no column is assigned.
+    virtual RestoreColumnsResult AssignRestoreColumns(const RestoreColumnsRequest& request) {
+        return {false, request.left, request.right};
+    }
+    // Without a window nothing is shown and nothing cancels.
+    virtual std::unique_ptr<ProgressReport> BeginProgress(const ProgressRequest& request) {
+        (void)request;
+        return nullptr;
     }
 
     // Shorthands for the message boxes.

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/exchange/restore_columns.h"
 #include "core/ledger/questions.h"
 #include "core/ledgerwin/ledger_search.h"
 #include "core/ledgerwin/main_window_state.h"
@@ -113,6 +114,13 @@ class ReceiveDataForm {
     // The filters, flags and view are as they were afterwards, on every way
     // out; values the file cannot carry are named in a message.
     void Back1Click();
+    // ﾘｽﾄｱ: the file of the open dialog into both tables (replacing them,
+    // or added when its name holds 分割), in one transaction; then the tabs
+    // and the selected month's view are rebuilt. A file error, an unfit
+    // header line or a cancel leaves the tables and the view as they were,
+    // with a message; rows that could not be stored are listed at the end.
+    void ReSt1Click();
+    const exchange::RestoreColumnLists& RestoreColumns() const { return restore_columns_; }
 
     // Search: 検索(&F) and the button FindSpeed, 次を検索(&S) (FindNextSpeed)
     // and 前を検索(&B) (FindBackSpeed). A search that ends in another month
@@ -219,6 +227,8 @@ class ReceiveDataForm {
     std::string MonthFilterOf(int tab) const;
     // Request.DB and ReExpense.db, open once the first import ran.
     std::shared_ptr<exchange::InvoicingTables> invoicing_;
+    // The column-assignment dialog's lists, kept while the program runs.
+    exchange::RestoreColumnLists restore_columns_ = exchange::InitialRestoreColumns();
 
     // The database of both tables, for the commands that write in one
     // transaction (known once the record events are installed).

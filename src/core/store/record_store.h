@@ -165,15 +165,42 @@ class Table {
     int32_t FileMark() const;
     void SetFileMark(int32_t mark);
 
+    // Removes every record of the table, whatever its filter, without record
+    // events; the view is read again. Nothing is removed on an error.
+    void DeleteAll();
+
   private:
     friend class Database;
     friend class Transaction;
+    friend class RecordLoader;
     friend class TextSearch;
     friend struct TableAccess;
     struct Impl;
     explicit Table(std::unique_ptr<Impl> impl);
     void BeginInsert(bool append);
     std::unique_ptr<Impl> impl_;
+};
+
+// Appends records one after another without record events and without
+// keeping any view in step, for a load of many records at once (the
+// restore); the table's view is read again when the loader ends. Only inside
+// a Transaction of the table's Database.
+class RecordLoader {
+  public:
+    explicit RecordLoader(Table& table);
+    ~RecordLoader();
+    RecordLoader(const RecordLoader&) = delete;
+    RecordLoader& operator=(const RecordLoader&) = delete;
+
+    // values[i] is the text of field i, converted as SetText converts it ("" holds
+    // nothing); fields past the end of values hold nothing. A value its field
+    // cannot take writes nothing and gives false, with the store's message in
+    // *refused (UTF-8). A failure of the storage itself throws StoreError.
+    bool Add(const std::vector<std::string_view>& values, std::string* refused);
+
+  private:
+    Table& table_;
+    Record scratch_;
 };
 
 // A connection with the tables attached to it. The program's own tables share

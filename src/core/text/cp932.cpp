@@ -3,8 +3,10 @@
 #include <errno.h>
 #include <iconv.h>
 
+#include <bitset>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 
 namespace ravelto {
 
@@ -112,6 +114,54 @@ std::string Cp932ToUtf8Lenient(std::string_view cp932) {
         cp932.remove_prefix(bad + 1);
     }
     return out;
+}
+
+namespace {
+
+// Every code CP932 can read: single bytes by their value, double-byte
+// characters by lead * 256 + trail. Built once from the converter itself, so
+// that a check agrees with what Cp932ToUtf8 accepts.
+class ValidCodes {
+  public:
+    ValidCodes() {
+        std::string out;
+        for (int b = 0; b < 256; ++b) {
+            const char c = static_cast<char>(b);
+            if (!IsLeadByte(static_cast<unsigned char>(b)))
+                codes_[static_cast<size_t>(b)] =
+                    FromCp932().Convert(std::string_view(&c, 1), out) == std::string_view::npos;
+        }
+        for (int lead = 0x81; lead <= 0xFC; ++lead) {
+            if (!IsLeadByte(static_cast<unsigned char>(lead))) continue;
+            for (int trail = 0x40; trail <= 0xFC; ++trail) {
+                const char pair[2] = {static_cast<char>(lead), static_cast<char>(trail)};
+                codes_[static_cast<size_t>(lead * 256 + trail)] =
+                    FromCp932().Convert(std::string_view(pair, 2), out) == std::string_view::npos;
+            }
+        }
+    }
+    bool Has(size_t code) const { return codes_[code]; }
+
+  private:
+    std::bitset<65536> codes_;
+};
+
+}  // namespace
+
+bool IsValidCp932(std::string_view cp932) {
+    static const auto codes = std::make_unique<ValidCodes>();
+    for (size_t i = 0; i < cp932.size(); ++i) {
+        const unsigned char b = static_cast<unsigned char>(cp932[i]);
+        if (b < 0x80) continue;
+        if (!IsLeadByte(b)) {
+            if (!codes->Has(b)) return false;
+            continue;
+        }
+        if (i + 1 >= cp932.size()) return false;
+        if (!codes->Has(b * 256u + static_cast<unsigned char>(cp932[i + 1]))) return false;
+        ++i;
+    }
+    return true;
 }
 
 std::string sj(std::string_view utf8_literal) {

@@ -29,6 +29,10 @@ std::string Cp932ToUtf8(std::string_view cp932);
 // text that came from outside (files, sibling tables) without failing.
 std::string Cp932ToUtf8Lenient(std::string_view cp932);
 
+// True when Cp932ToUtf8 would read the whole text. Fast: for checking every
+// value of a file.
+bool IsValidCp932(std::string_view cp932);
+
 // Our own Japanese literals, written in UTF-8 in the sources, as CP932.
 // Hot paths keep the result in a static.
 std::string sj(std::string_view utf8_literal);

@@ -32,7 +32,12 @@ void TReceiveDataForm::BuildMenus() {
     file->setObjectName(QStringLiteral("File1"));
     connect(AddAction(file, "Backup1", Q("ﾊﾞｯｸｱｯﾌﾟ(&B)"), QKeySequence(Qt::CTRL | Qt::Key_B)),
             &QAction::triggered, this, [this] { Command([this] { core_->Back1Click(); }); });
-    AddAction(file, "Restore1", Q("ﾘｽﾄｱ(&R)"), QKeySequence(Qt::CTRL | Qt::Key_R));
+    connect(AddAction(file, "Restore1", Q("ﾘｽﾄｱ(&R)"), QKeySequence(Qt::CTRL | Qt::Key_R)),
+            &QAction::triggered, this, [this] {
+                Command([this] { core_->ReSt1Click(); });
+                grid_->FollowCursor();
+                Render();
+            });
     file->addSeparator();
     AddAction(file, "RepairWrite1", Q("修理明細書書込"));
     repair_separator_ = file->addSeparator();

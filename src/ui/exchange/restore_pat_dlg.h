@@ -1,0 +1,50 @@
+#pragma once
+
+// TRestorePatDlg "リストア選択": the columns of a file without a header line,
+// assigned to ledger fields. ListBox1 holds the names not restored, ListBox2
+// the names restored in column order; ＞ ＜ move the selected block across,
+// the arrows move it within ListBox2. Created once and kept: its lists keep
+// what was chosen from one use to the next.
+
+#include <QDialog>
+#include <vector>
+
+#include "core/exchange/restore_columns.h"
+
+class QGroupBox;
+class QListWidget;
+class QPushButton;
+
+namespace ravelto::ui {
+
+class TRestorePatDlg : public QDialog {
+    Q_OBJECT
+
+  public:
+    explicit TRestorePatDlg(QWidget* parent = nullptr);
+
+    void SetLists(const exchange::RestoreColumnLists& lists);
+    exchange::RestoreColumnLists Lists() const { return lists_; }
+
+    void RightBtnClick();  // ＞
+    void LeftBtnClick();   // ＜
+    void UpBtnClick();
+    void DownBtnClick();
+
+    QGroupBox* GroupBox1;
+    QListWidget* ListBox1;
+    QListWidget* ListBox2;
+    QPushButton* RightBtn;
+    QPushButton* LeftBtn;
+    QPushButton* UpBtn;
+    QPushButton* DownBtn;
+    QPushButton* OKBtn;
+    QPushButton* CancelBtn;
+
+  private:
+    static std::vector<int> Selected(const QListWidget* list);
+    void Show();
+    exchange::RestoreColumnLists lists_;
+};
+
+}  // namespace ravelto::ui

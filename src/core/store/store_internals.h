@@ -292,9 +292,6 @@ struct Table::Impl {
     // ---- order (table_sql.cpp) -------------------------------------------
 
     const OrderDef& Order() const { return schema->orders[order]; }
-    bool OrderDescending() const {
-        return !Order().keys.empty() && Order().keys.front().descending;
-    }
     std::string KeyExpr(const OrderKey& k) const;
     std::string OrderBy() const;
     std::vector<KeyVal> ReadKeys(int64_t rowid);

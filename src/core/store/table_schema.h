@@ -26,7 +26,9 @@ struct OrderKey {
 };
 
 // A named order. Ties are broken by the order in which records were added,
-// in the direction of the first key, so every order is total.
+// first added first whatever the direction of the keys, so every order is
+// total, and a backup written in any order and read back in the order of its
+// rows is written again in the same order.
 struct OrderDef {
     // CP932. The empty name is the primary order: by default the order in
     // which records were added; a table may give it keys by listing an order

@@ -231,7 +231,7 @@ std::string Table::Impl::OrderBy() const {
     std::string out;
     for (const auto& k : Order().keys)
         out += KeyExpr(k) + (k.descending ? " DESC, " : ", ");
-    return out + (OrderDescending() ? "id DESC" : "id");
+    return out + "id";
 }
 
 std::vector<KeyVal> Table::Impl::ReadKeys(int64_t rowid) {
@@ -277,7 +277,7 @@ bool Table::Impl::Before(const std::vector<KeyVal>& ka, int64_t a, const std::ve
         int c = CompareKey(ka[i], kb[i]);
         if (c != 0) return keys[i].descending ? c > 0 : c < 0;
     }
-    return OrderDescending() ? a > b : a < b;
+    return a < b;
 }
 
 // Where a record belongs in the (valid) view: the index of the first

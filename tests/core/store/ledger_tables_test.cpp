@@ -166,8 +166,8 @@ TEST_F(LedgerOrderTest, NamedOrdersSortAsTheirNamesSay) {
     EXPECT_EQ(Column(t, "氏名"), (N{"3", "1", "2"}));
     t.SetOrder(OrderInDateDesc());
     EXPECT_EQ(Column(t, "氏名"), (N{"2", "1", "3"}));  // empty last when newest first
-    t.SetOrder(OrderOutDateDesc());
-    EXPECT_EQ(Column(t, "氏名"), (N{"3", "2", "1"}));
+    t.SetOrder(OrderOutDateDesc());                    // equal keys: first added first
+    EXPECT_EQ(Column(t, "氏名"), (N{"3", "1", "2"}));
     t.SetOrder(OrderFurigana());
     EXPECT_EQ(Column(t, "氏名"), (N{"2", "1", "3"}));
     t.SetOrder("");

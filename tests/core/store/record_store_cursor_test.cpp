@@ -89,12 +89,12 @@ TEST_F(CursorTest, PostFollowsTheRecordInTheOrder) {
     t.Post();
     EXPECT_EQ(Column(t, "氏名"), (Names{"e", "b", "d", "n", "c", "a"}));
     EXPECT_EQ(t.RecNo(), 4);
-    // Equal keys: the later record first in a descending order.
+    // Equal keys: the record added first comes first, in a descending order too.
     t.Append();
     t.SetText(sj("氏名"), "m");
     t.SetInt(sj("項番"), 35);
     t.Post();
-    EXPECT_EQ(Column(t, "氏名"), (Names{"e", "b", "d", "m", "n", "c", "a"}));
+    EXPECT_EQ(Column(t, "氏名"), (Names{"e", "b", "d", "n", "m", "c", "a"}));
     EXPECT_EQ(Cur(t, "氏名"), "m");
 }
 
@@ -301,9 +301,9 @@ TEST_F(CursorTest, LocateWithPartialKeysAndEmptyValues) {
     EXPECT_TRUE(t.Locate(sj("書込モード"), V({"2"}), true));
     EXPECT_EQ(t.RecNo(), 1);
     EXPECT_EQ(scrolls, 1);
-    t.SetOrder(ledger::OrderDescending());  // all 項番 empty: later records first
+    t.SetOrder(ledger::OrderDescending());  // all 項番 empty: in the order added
     EXPECT_TRUE(t.Locate(sj("氏名"), V({"山田"}), true));
-    EXPECT_EQ(Cur(t, "氏名"), "山田花子");
+    EXPECT_EQ(Cur(t, "氏名"), "山田太郎");
     // Only records of the view are found.
     t.SetFilter(sj("(タイトル = '請求*')"));
     t.SetFiltered(true);

@@ -226,8 +226,10 @@ TEST_F(WindowTest, PersonalTabShowsTheCustomersTotals) {
     AddMonth("平成１４年１２月", 2, 2);
     AddMonth("平成１５年０１月", 1, 3);
     Window().Timer1Timer();
-    ledger_.First();
+    // 顧客3, the last of the month: a customer of this month only.
+    ledger_.Last();
     const QString name = ToQ(ledger_.Text(sj("氏名")));
+    ASSERT_EQ(name, QStringLiteral("顧客3"));
     EXPECT_TRUE(Window().TotalPanel1()->isVisible());
     EXPECT_FALSE(Window().OTotalPanel()->isVisible());
     EXPECT_TRUE(Window().KakuteiPanel()->isVisible());

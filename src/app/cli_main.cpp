@@ -10,11 +10,13 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/accounting/name_group_generator.h"
 #include "core/exchange/invoice_generator.h"
 #include "core/exchange/ledger_backup_tool.h"
 #include "core/exchange/ledger_check.h"
+#include "core/exchange/ledger_restore_tool.h"
 #include "core/ledger/ledger_generator.h"
 #include "core/store/ledger_tables.h"
 #include "core/store/record_store.h"
@@ -28,6 +30,8 @@ constexpr const char* kUsage =
     "        ravelto-cli generate --records 件数 --dir フォルダ [--seed 数] [--per-month 件数] "
     "[--settle-day 日] [--name-groups 組数] [--invoices 件数]\n"
     "        ravelto-cli backup ファイル [--from 月 --to 月]（詳しくは backup --help）\n"
+    "        ravelto-cli restore ファイル [--append] [--columns 項目,…]（詳しくは restore "
+    "--help）\n"
     "        ravelto-cli check [--fix [--all]] [台帳フォルダ]（詳しくは check --help）\n"
     "        --invoices: 請求書ソフトの表（Request.DB, ReExpense.db）に最新月の請求書を作り、\n"
     "        開始フォルダ（フォルダ名が CARDATA ならその一つ上）に Pellwin.exe の印を置きます。\n"
@@ -249,6 +253,61 @@ int Backup(int argc, char** argv) {
     }
 }
 
+// restore: a backup file into the ledger of the start directory (the current
+// one); see RestoreUsage.
+int Restore(int argc, char** argv) {
+    namespace ex = ravelto::exchange;
+    ex::RestoreToolOptions options;
+    options.start_dir = std::filesystem::current_path();
+    bool have_file = false;
+    for (int i = 2; i < argc; ++i) {
+        std::string_view arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            std::cout << ex::RestoreUsage();
+            return 0;
+        }
+        if (arg == "--append") {
+            options.append = true;
+        } else if (arg == "--columns") {
+            if (i + 1 >= argc) {
+                std::cerr << "「" << arg << "」の値がありません。\n" << ex::RestoreUsage();
+                return ex::kRestoreBadUsage;
+            }
+            std::vector<std::string> names;
+            std::string_view list = argv[++i];
+            try {
+                for (;;) {
+                    const size_t comma = list.find(',');
+                    names.push_back(ravelto::Utf8ToCp932(list.substr(0, comma)));
+                    if (comma == std::string_view::npos) break;
+                    list.remove_prefix(comma + 1);
+                }
+            } catch (const std::exception& e) {
+                std::cerr << e.what() << "\n";
+                return ex::kRestoreBadUsage;
+            }
+            options.columns = names;
+        } else if (!have_file && !arg.starts_with("--")) {
+            options.file = std::string(arg);
+            have_file = true;
+        } else {
+            std::cerr << "「" << arg << "」は使えません。\n" << ex::RestoreUsage();
+            return ex::kRestoreBadUsage;
+        }
+    }
+    if (!have_file) {
+        std::cerr << ex::RestoreUsage();
+        return ex::kRestoreBadUsage;
+    }
+    const ravelto::SystemClock clock;
+    std::unique_ptr<ravelto::platform::LedgerLock> lock;
+    return ex::RunRestoreTool(
+        options, clock, std::cout, std::cerr, [&lock](const std::filesystem::path& dir) {
+            lock = std::make_unique<ravelto::platform::LedgerLock>(dir);
+            return lock->Acquire() != ravelto::platform::LedgerLockState::InUse;
+        });
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -259,6 +318,7 @@ int main(int argc, char** argv) {
     if (argc > 1 && std::strcmp(argv[1], "generate") == 0) return Generate(argc, argv);
     if (argc > 1 && std::strcmp(argv[1], "check") == 0) return Check(argc, argv);
     if (argc > 1 && std::strcmp(argv[1], "backup") == 0) return Backup(argc, argv);
+    if (argc > 1 && std::strcmp(argv[1], "restore") == 0) return Restore(argc, argv);
     std::cerr << kUsage;
     return 2;
 }

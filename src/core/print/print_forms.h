@@ -61,9 +61,10 @@ struct PrintForm {
 class PrintForms {
   public:
     // Opens the four tables and installs the definitions table's handlers
-    // (AfterScroll, AfterPost, BeforeInsert). A position table with fewer
-    // records than the definitions (a set of files out of step) is brought
-    // level with empty records, in one transaction.
+    // (AfterScroll, AfterPost, BeforeInsert; a window that needs its own there
+    // calls these first). A position table with fewer records than the
+    // definitions (a set of files out of step) is brought level with empty
+    // records, in one transaction.
     explicit PrintForms(store::Database& db);
     ~PrintForms();
     PrintForms(const PrintForms&) = delete;
@@ -105,8 +106,10 @@ class PrintForms {
     // kMaxForms and StoreError when a table refuses the write; then nothing
     // was added and the name list is as it was.
     void OpenForm(int number);
-    // The designer navigator's insert: one new form at the end, selected.
-    // Returns its number. Throws as OpenForm.
+    // The designer navigator's insert: one new form at the end, selected, in
+    // one transaction. Returns its number. Throws as OpenForm. (A record
+    // appended to the definitions table directly is refused past the 49th,
+    // and the position tables catch up after its post.)
     int AppendForm();
 
     // The selected form.
@@ -137,9 +140,10 @@ class PrintForms {
 std::optional<int> ChosenFormNumber(const std::vector<FormNameEntry>& entries, int selected_index,
                                     int form_count, Questions& questions);
 
-// The chooser's OK: opens the chosen form (created when it is new). False,
-// after a message, when the choice carries no number or would be a form past
-// the 49th. Store errors are thrown.
+// The data side of 印刷設定 (PrintS1Click) after the chooser's OK: opens the
+// chosen form (created when it is new). False, after a message, when the
+// choice carries no number or would be a form past the 49th. Store errors
+// are thrown.
 bool OpenChosenForm(PrintForms& forms, const std::vector<FormNameEntry>& entries,
                     int selected_index, Questions& questions);
 

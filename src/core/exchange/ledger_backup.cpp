@@ -99,9 +99,21 @@ class TemporaryFile {
 
 // Adds one section to `text`: its header, then a row per record of the
 // table's view.
+// Records between two progress reports.
+constexpr int kProgressEvery = 512;
+
+struct Progress {
+    const std::function<bool(size_t, size_t)>& report;
+    size_t done = 0;
+    size_t total = 0;
+    void Step() {
+        if (++done % kProgressEvery == 0 && report && !report(done, total)) throw BackupCancelled();
+    }
+};
+
 template <typename Name>
 int AddSection(store::Table& table, const std::string& header, std::string& text,
-               std::vector<BackupValueProblem>& problems, Name record_name) {
+               std::vector<BackupValueProblem>& problems, Name record_name, Progress& progress) {
     const std::vector<std::string> names = SplitHeader(header);
     std::vector<int> fields;
     fields.reserve(names.size());
@@ -110,6 +122,7 @@ int AddSection(store::Table& table, const std::string& header, std::string& text
     text += header + "\r\n";
     const int count = table.RecordCount();
     for (int n = 1; n <= count; ++n) {
+        progress.Step();
         const store::Record record = table.ReadAt(n);
         for (size_t i = 0; i < fields.size(); ++i) {
             if (i > 0) text += ',';
@@ -165,7 +178,8 @@ bool IsSplitFile(const std::filesystem::path& chosen) {
 
 BackupResult WriteBackup(store::Table& ledger, store::Table& totals,
                          const std::filesystem::path& file, bool keep_ledger_filter,
-                         store::Database* db) {
+                         store::Database* db,
+                         const std::function<bool(size_t done, size_t total)>& progress) {
     std::optional<store::Transaction> snapshot;
     if (db != nullptr && !db->InTransaction()) snapshot.emplace(*db);
     // Turning the filters (back) on or off reads the views again, inside the
@@ -177,16 +191,23 @@ BackupResult WriteBackup(store::Table& ledger, store::Table& totals,
     // written, so another program's writes wait only for the reading.
     BackupResult result;
     std::string text;
-    result.ledger_rows =
-        AddSection(ledger, LedgerBackupHeader(), text, result.problems, [](const store::Record& r) {
+    Progress counted{
+        progress, 0,
+        static_cast<size_t>(ledger.RecordCount()) + static_cast<size_t>(totals.RecordCount())};
+    result.ledger_rows = AddSection(
+        ledger, LedgerBackupHeader(), text, result.problems,
+        [](const store::Record& r) {
             return BackupValueProblem{
                 r.Text(ledger::rcv::kSalesDate), r.Text(ledger::rcv::kName), {}};
-        });
+        },
+        counted);
     text += "\r\n";
-    result.totals_rows =
-        AddSection(totals, TotalsBackupHeader(), text, result.problems, [](const store::Record& r) {
+    result.totals_rows = AddSection(
+        totals, TotalsBackupHeader(), text, result.problems,
+        [](const store::Record& r) {
             return BackupValueProblem{r.Text(ledger::tot::kSalesDate), {}, {}};
-        });
+        },
+        counted);
     if (snapshot) snapshot->Commit();
 
     TemporaryFile out(file);

@@ -6,7 +6,10 @@
 // the record store gives them. Other installations read these files, so the
 // bytes never change. Text is CP932.
 
+#include <cstddef>
 #include <filesystem>
+#include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -53,9 +56,19 @@ bool IsSplitFile(const std::filesystem::path& chosen);
 // error propagates. With `db` the tables are read inside one transaction, a
 // consistent snapshot while another program writes. The filters are left as
 // the writing leaves them; the caller puts its own back.
+// `progress` is called now and then with the records read and the records to
+// read; false stops the backup with BackupCancelled before anything is
+// written.
 BackupResult WriteBackup(store::Table& ledger, store::Table& totals,
                          const std::filesystem::path& file, bool keep_ledger_filter,
-                         store::Database* db);
+                         store::Database* db,
+                         const std::function<bool(size_t done, size_t total)>& progress = {});
+
+class BackupCancelled : public std::runtime_error {
+  public:
+    BackupCancelled()
+        : std::runtime_error("バックアップを中止しました。ファイルは書いていません。") {}
+};
 
 // The message naming the values of `problems` (CP932, "\r" between lines);
 // at most `max_listed` records are named, then how many more.

@@ -1,6 +1,7 @@
 // ﾊﾞｯｸｱｯﾌﾟ (Back1Click): the period, the proposed name and the save dialog;
 // the writing itself is the backup writer's, shared with ravelto-cli.
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -62,10 +63,22 @@ void ReceiveDataForm::Back1Click() {
         state_.HoldTotals = 1;
         const FilterWas ledger_was(ledger_);
         const FilterWas totals_was(totals_);
+        std::unique_ptr<ProgressReport> progress =
+            questions_.BeginProgress({sj("ﾊﾞｯｸｱｯﾌﾟ"), sj("バックアップしています…"), true});
         try {
             if (period_clause) ledger_.SetFilter(*period_clause);
-            result = exchange::WriteBackup(ledger_, totals_, exchange::BackupFileFor(*chosen_file),
-                                           period_clause.has_value(), db_);
+            result = exchange::WriteBackup(
+                ledger_, totals_, exchange::BackupFileFor(*chosen_file), period_clause.has_value(),
+                db_, [&progress](size_t done, size_t total) {
+                    return progress == nullptr || progress->Step(done, total);
+                });
+        } catch (const exchange::BackupCancelled& cancelled) {
+            progress.reset();
+            totals_was.Restore(totals_);
+            ledger_was.Restore(ledger_);
+            Notify();
+            questions_.Inform(Utf8ToCp932Lossy(cancelled.what()));
+            return;
         } catch (...) {
             try {
                 totals_was.Restore(totals_);

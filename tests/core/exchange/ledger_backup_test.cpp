@@ -334,6 +334,24 @@ TEST_F(BackupCommandTest, CancelOrAnAddressBookNameWritesNothing) {
     EXPECT_EQ(ledger_.Filter(), filter_before);
 }
 
+TEST_F(BackupCommandTest, AStoppedBackupWritesNothingAndLeavesTheViewAsItWas) {
+    std::vector<const char*> dates(1200, "平成１４年１２月０１日");
+    Month("平成１４年１２月", dates);
+    auto& form = Started();
+    const std::string filter_before = ledger_.Filter();
+    const fs::path file = Workspace::StartDir() / "stopped.CSV";
+    std::ofstream(file) << "earlier";
+    questions_.CancelProgressAfter(2).Then(std::optional<fs::path>(file)).Then(Answer::Ok);
+    form.Back1Click();
+    EXPECT_EQ(questions_.ProgressShown(), 1);
+    EXPECT_EQ(questions_.Messages(),
+              std::vector<std::string>{"バックアップを中止しました。ファイルは書いていません。"});
+    EXPECT_EQ(ReadBytes(file), "earlier");
+    EXPECT_EQ(ledger_.Filter(), filter_before);
+    EXPECT_TRUE(ledger_.Filtered());
+    EXPECT_EQ(form.State().BulkUpdate, 0);
+}
+
 TEST_F(BackupCommandTest, TheWindowAndTheToolWriteTheSameBytesAndNameTheSameValues) {
     ledger::GeneratorOptions options;
     options.records = 300;

@@ -89,6 +89,10 @@ CarryOverResult ScriptedQuestions::ChooseCarryOver(const CarryOverRequest& reque
     return Take<CarryOverResult>("carry-over", {}, request, CarryOverResult{request.method});
 }
 
+std::optional<int> ScriptedQuestions::ChoosePrintRange(const PrintRangeRequest& request) {
+    return Take<std::optional<int>>("print-range", request.label, request, std::nullopt);
+}
+
 void ScriptedQuestions::ShowVersion() {
     asked_.push_back({"version", {}, {}});
 }

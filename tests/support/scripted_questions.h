@@ -59,6 +59,8 @@ class ScriptedQuestions : public Questions {
     FindResult Find(const FindRequest& request) override;
     // Answer: CarryOverResult ("carry-over").
     CarryOverResult ChooseCarryOver(const CarryOverRequest& request) override;
+    // Answer: std::optional<int> ("print-range").
+    std::optional<int> ChoosePrintRange(const PrintRangeRequest& request) override;
 
     // Takes the next answer as T for a question of `kind`; records the question.
     template <class T>

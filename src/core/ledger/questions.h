@@ -152,6 +152,15 @@ struct CarryOverResult {
     int method = 0;
 };
 
+// TPrDateSelDlg (印刷範囲指定): the month labels of the combo box, its label
+// and the entry selected when shown. Result: the entry selected after OK,
+// or nothing.
+struct PrintRangeRequest {
+    std::vector<std::string> items;
+    std::string label;
+    int selected = 0;
+};
+
 class Questions {
   public:
     virtual ~Questions() = default;
@@ -189,6 +198,12 @@ class Questions {
     // Without a dialog the method stays.
     virtual CarryOverResult ChooseCarryOver(const CarryOverRequest& request) {
         return {request.method};
+    }
+
+    // Without a dialog nothing is printed.
+    virtual std::optional<int> ChoosePrintRange(const PrintRangeRequest& request) {
+        (void)request;
+        return std::nullopt;
     }
 
     // Shorthands for the message boxes.

@@ -66,7 +66,7 @@ std::vector<std::string> ListLines(const std::vector<std::string>& lines, size_t
     return out;
 }
 
-// Keeps each known item as often as the items hold it, and adds the items
+// Keeps each known item as often as the catalogue holds it, and adds the items
 // that neither list holds to the end of the list not printed.
 void KeepKnownItems(std::vector<std::string>& not_printed, std::vector<std::string>& printed) {
     std::map<std::string, int> left;
@@ -80,8 +80,9 @@ void KeepKnownItems(std::vector<std::string>& not_printed, std::vector<std::stri
             return false;
         });
     };
-    keep(not_printed);
+    // An item in both lists stays printed: that is the choice that was made.
     keep(printed);
+    keep(not_printed);
     for (const std::string& item : ListPrintItems()) {
         int& count = left[item];
         if (count > 0) {

@@ -69,7 +69,8 @@ struct ListPrintSettings {
     // holds; a missing file leaves those values as they are. A line that is
     // not a number where one belongs gives that value's default. The two
     // lists keep only known items, each as often as it exists (a name given
-    // twice, or one not known, is dropped), and an item missing from both is
+    // twice, or one not known, is dropped; one in both lists stays printed),
+    // and an item missing from both is
     // added to the end of the list not printed, so no item is ever lost.
     // Throws SettingsFileError for a file that exists but cannot be read.
     void Read(const std::filesystem::path& start_dir);

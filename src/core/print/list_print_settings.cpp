@@ -176,4 +176,10 @@ ListPrintNumbers ParseListPrintNumbers(const ListPrintSettings& settings) {
     return n;
 }
 
+void SaveListPrintSettings(const ListPrintSettings& settings,
+                           const std::filesystem::path& start_dir) {
+    ParseListPrintNumbers(settings);
+    settings.Write(start_dir);
+}
+
 }  // namespace ravelto::print

@@ -94,4 +94,10 @@ struct ListPrintNumbers {
 // box that holds something else.
 ListPrintNumbers ParseListPrintNumbers(const ListPrintSettings& settings);
 
+// OKBtnClick: the boxes checked as above (a box that holds no fit number is
+// named in the ListPrintError and nothing is written), then both files
+// written. Throws SettingsFileError when a file cannot be written.
+void SaveListPrintSettings(const ListPrintSettings& settings,
+                           const std::filesystem::path& start_dir);
+
 }  // namespace ravelto::print

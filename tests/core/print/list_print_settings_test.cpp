@@ -234,9 +234,18 @@ TEST(ListPrintSettingsTest, ABoxThatHoldsNoNumberIsNamedInTheMessage) {
             EXPECT_NE(std::string(e.what()).find(c.named), std::string::npos) << e.what();
         }
     }
+    // OK with such a box writes nothing.
+    ListPrintSettings bad;
+    bad.leading = "x";
+    EXPECT_THROW(SaveListPrintSettings(bad, kDir), ListPrintError);
+    EXPECT_FALSE(fs::exists("RcPrint.INI"));
+    EXPECT_FALSE(fs::exists("RcPrintPat.INI"));
+
     ListPrintSettings s;
     s.date_position = "12";
     s.date_size = "0";
+    SaveListPrintSettings(s, kDir);
+    EXPECT_EQ(ReadBytes("RcPrintPat.INI"), "12\r\n0\r\nFalse\r\n");
     const ListPrintNumbers n = ParseListPrintNumbers(s);
     EXPECT_EQ(n.per_page, 5);
     EXPECT_EQ(n.leading, 3);

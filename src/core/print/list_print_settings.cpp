@@ -25,19 +25,8 @@ constexpr Range kAfterRow{"各行", 0, 99};
 constexpr Range kDatePosition{"日付の位置", 0, 999};
 constexpr Range kDateSize{"日付の文字サイズ", 0, 200};
 
-// A whole number within the range, blanks around it allowed.
 bool ParseWhole(std::string_view text, const Range& range, int& out) {
-    const size_t first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos) return false;
-    text = text.substr(first, text.find_last_not_of(' ') - first + 1);
-    const char* begin = text.data();
-    if (!text.empty() && text[0] == '+') ++begin;
-    long long value = 0;
-    const auto [end, ec] = std::from_chars(begin, text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size()) return false;
-    if (value < range.min || value > range.max) return false;
-    out = static_cast<int>(value);
-    return true;
+    return ParseWholeNumber(text, range.min, range.max, out);
 }
 
 int Parse(const std::string& text, const Range& range, bool empty_is_zero) {
@@ -174,6 +163,20 @@ ListPrintNumbers ParseListPrintNumbers(const ListPrintSettings& settings) {
     n.date_position = Parse(settings.date_position, kDatePosition, true);
     n.date_size = Parse(settings.date_size, kDateSize, true);
     return n;
+}
+
+bool ParseWholeNumber(std::string_view text, int min, int max, int& out) {
+    const size_t first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos) return false;
+    text = text.substr(first, text.find_last_not_of(' ') - first + 1);
+    const char* begin = text.data();
+    if (text[0] == '+') ++begin;
+    long long value = 0;
+    const auto [end, ec] = std::from_chars(begin, text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size()) return false;
+    if (value < min || value > max) return false;
+    out = static_cast<int>(value);
+    return true;
 }
 
 void SaveListPrintSettings(const ListPrintSettings& settings,

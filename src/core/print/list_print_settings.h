@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace ravelto::print {
@@ -79,6 +80,10 @@ struct ListPrintSettings {
 
     bool operator==(const ListPrintSettings&) const = default;
 };
+
+// A whole number within [min, max] as typed into a box: blanks around it
+// allowed, nothing else. False for anything else.
+bool ParseWholeNumber(std::string_view text, int min, int max, int& out);
 
 // The numbers of a list print, from the texts of the boxes.
 struct ListPrintNumbers {

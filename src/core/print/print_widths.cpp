@@ -1,6 +1,6 @@
 #include "core/print/print_widths.h"
 
-#include <charconv>
+#include <algorithm>
 
 #include "core/print/list_print_items.h"
 #include "core/print/list_print_settings.h"
@@ -24,21 +24,6 @@ int DefaultWidth(const std::string& item) {
     if (item.size() >= 2 && item.compare(item.size() - 2, 2, date_suffix) == 0) return 22;
     if (item == sj("入金日1") || item == sj("入金日2")) return 22;
     return 20;
-}
-
-bool ParseInt(const std::string& text, int min, int max, int& out) {
-    const char* begin = text.data();
-    const char* end = begin + text.size();
-    while (begin < end && *begin == ' ')
-        ++begin;
-    while (end > begin && end[-1] == ' ')
-        --end;
-    if (begin == end) return false;
-    long long value = 0;
-    const auto [ptr, ec] = std::from_chars(begin, end, value);
-    if (ec != std::errc() || ptr != end || value < min || value > max) return false;
-    out = static_cast<int>(value);
-    return true;
 }
 
 }  // namespace
@@ -94,8 +79,12 @@ WidthGrid ReadWidthGrid(const store::Table& table) {
         grid.values.push_back(std::to_string(d.title_end));
         return grid;
     }
-    for (size_t i = 0; i < PrintWidthTable().fields.size(); ++i)
-        grid.values.push_back(table.Text(static_cast<int>(i)));
+    // A width never set shows as 0, so OK does not refuse what was not typed.
+    for (size_t i = 0; i < PrintWidthTable().fields.size(); ++i) {
+        const int field = static_cast<int>(i);
+        grid.values.push_back(field == kPurposeField ? table.Text(field)
+                                                     : std::to_string(table.Int(field)));
+    }
     return grid;
 }
 
@@ -109,7 +98,7 @@ void PostWidthGrid(store::Table& table, const WidthGrid& grid) {
         const bool title_size = static_cast<int>(i) == kTitleSizeField;
         const int min = title_size ? 1 : 0;
         const int max = title_size ? 200 : kMaxColumnWidth;
-        if (!ParseInt(grid.values[i], min, max, numbers[i]))
+        if (!ParseWholeNumber(grid.values[i], min, max, numbers[i]))
             throw ListPrintError("「" + Cp932ToUtf8Lenient(fields[i].name) + "」には " +
                                  std::to_string(min) + " から " + std::to_string(max) +
                                  " までの数を半角数字で入力してください。");

@@ -98,6 +98,12 @@ TEST_F(PrintWidthsTest, NegativeStoredWidthsReadAsZeroAndButtonsSitByThirds) {
     t.SetInt(sj("氏名"), -5);
     t.Post();
     EXPECT_EQ(ReadPrintWidths(t).WidthOf(sj("氏名")), 0);
+    // Fields never set show as 0, and OK takes the grid as shown.
+    WidthGrid grid = ReadWidthGrid(t);
+    EXPECT_EQ(grid.values[0], "0");
+    EXPECT_EQ(grid.values[75], "");
+    grid.values[4] = "0";
+    EXPECT_NO_THROW(PostWidthGrid(t, grid));
     EXPECT_EQ(WidthFormButtonLefts(300), std::make_pair(63, 163));
 }
 

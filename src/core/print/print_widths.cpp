@@ -95,13 +95,11 @@ void PostWidthGrid(store::Table& table, const WidthGrid& grid) {
     std::vector<int> numbers(fields.size());
     for (size_t i = 0; i < fields.size(); ++i) {
         if (static_cast<int>(i) == kPurposeField) continue;
-        const bool title_size = static_cast<int>(i) == kTitleSizeField;
-        const int min = title_size ? 1 : 0;
-        const int max = title_size ? 200 : kMaxColumnWidth;
-        if (!ParseWholeNumber(grid.values[i], min, max, numbers[i]))
-            throw ListPrintError("「" + Cp932ToUtf8Lenient(fields[i].name) + "」には " +
-                                 std::to_string(min) + " から " + std::to_string(max) +
-                                 " までの数を半角数字で入力してください。");
+        // A title size of 0 prints the title in the list font's size.
+        const int max = static_cast<int>(i) == kTitleSizeField ? 200 : kMaxColumnWidth;
+        if (!ParseWholeNumber(grid.values[i], 0, max, numbers[i]))
+            throw ListPrintError("「" + Cp932ToUtf8Lenient(fields[i].name) + "」には 0 から " +
+                                 std::to_string(max) + " までの数を半角数字で入力してください。");
     }
     if (table.RecordCount() == 0)
         table.Append();

@@ -26,7 +26,7 @@ inline constexpr int kMaxColumnWidth = 999;
 
 struct PrintWidths {
     std::vector<int> widths;  // per WidthItems() entry
-    int title_size = 14;      // 表題文字サイズ, points
+    int title_size = 14;      // 表題文字サイズ, points (0: the list font's)
     std::string purpose;      // データ用途, the title text
     int title_end = 80;       // 表題, the column the title ends at
 
@@ -47,7 +47,8 @@ struct WidthGrid {
 // The grid as shown: the current record, or the defaults of an empty table.
 WidthGrid ReadWidthGrid(const store::Table& table);
 // OKBtnClick: the values checked (widths and the title's end column whole
-// numbers from 0 to kMaxColumnWidth, the title's font size from 1 to 200)
+// numbers from 0 to kMaxColumnWidth, the title's font size from 0 to 200,
+// where 0 is the list font's size)
 // and posted to the current record, or appended as the first record of an
 // empty table. A value that is not fit throws ListPrintError naming its
 // field, and nothing is written.

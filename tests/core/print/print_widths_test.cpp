@@ -74,8 +74,12 @@ TEST_F(PrintWidthsTest, AValueThatIsNotFitIsNamedAndNothingIsWritten) {
         const char* named;
     };
     const Case cases[] = {
-        {4, "abc", "氏名"}, {4, "-1", "氏名"},           {4, "1000", "氏名"},
-        {4, "", "氏名"},    {74, "0", "表題文字サイズ"}, {76, "9x", "表題"},
+        {4, "abc", "氏名"},
+        {4, "-1", "氏名"},
+        {4, "1000", "氏名"},
+        {4, "", "氏名"},
+        {74, "201", "表題文字サイズ"},
+        {76, "9x", "表題"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);

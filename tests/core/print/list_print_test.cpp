@@ -408,6 +408,20 @@ TEST_F(ListPrintCommandTest, PersonalModePrintsFromTheChosenMonthAndGivesTheFilt
     EXPECT_EQ(request.selected, 0);
 }
 
+TEST_F(ListPrintCommandTest, TheRangeJoinsAGroupsNamesAndTheBalanceClause) {
+    // A name group's view under 残金のみ: the range applies to the whole of it.
+    Add(Ledger(), {{"売上日", "平成１４年１１月０９日"}, {"氏名", "佐藤"}, {"残金合計", "5"}});
+    Add(Ledger(), {{"売上日", "平成１４年１０月０９日"}, {"氏名", "佐藤"}, {"残金合計", "5"}});
+    const std::string filter = sj("(氏名 = '山田')or  (氏名 = '佐藤')and (残金合計 <> 0)");
+    Ledger().SetFilter(filter);
+    questions_.Then(std::optional<int>(1));
+    const std::optional<ListPrintout> out = Print(PersonalView(0));
+    ASSERT_TRUE(out.has_value());
+    EXPECT_EQ(TextsOf(*out, ListLineKind::Record),
+              std::vector<std::string>{"平成１４年１１月０９日佐藤"});
+    EXPECT_EQ(Ledger().Filter(), filter);
+}
+
 TEST_F(ListPrintCommandTest, CancelledOrRefusedPrintsNothingAndChangesNothing) {
     // The range dialog closed without OK, or with no month chosen.
     questions_.Then(std::optional<int>()).Then(std::optional<int>(-1)).Then(Answer::Ok);

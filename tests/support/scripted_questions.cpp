@@ -113,6 +113,10 @@ std::unique_ptr<ProgressReport> ScriptedQuestions::BeginProgress(const ProgressR
     return std::make_unique<ScriptedProgress>(cancel_after_);
 }
 
+std::optional<int> ScriptedQuestions::ChoosePrintRange(const PrintRangeRequest& request) {
+    return Take<std::optional<int>>("print-range", request.label, request, std::nullopt);
+}
+
 void ScriptedQuestions::ShowVersion() {
     asked_.push_back({"version", {}, {}});
 }

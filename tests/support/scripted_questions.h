@@ -70,6 +70,8 @@ class ScriptedQuestions : public Questions {
         return *this;
     }
     int ProgressShown() const { return progress_shown_; }
+    // Answer: std::optional<int> ("print-range").
+    std::optional<int> ChoosePrintRange(const PrintRangeRequest& request) override;
 
     // Takes the next answer as T for a question of `kind`; records the question.
     template <class T>

@@ -180,6 +180,15 @@ class ProgressReport {
     virtual bool Step(size_t done, size_t total) = 0;
 };
 
+// TPrDateSelDlg (印刷範囲指定): the month labels of the combo box, its label
+// and the entry selected when shown. Result: the entry selected after OK,
+// or nothing.
+struct PrintRangeRequest {
+    std::vector<std::string> items;
+    std::string label;
+    int selected = 0;
+};
+
 class Questions {
   public:
     virtual ~Questions() = default;
@@ -227,6 +236,11 @@ class Questions {
     virtual std::unique_ptr<ProgressReport> BeginProgress(const ProgressRequest& request) {
         (void)request;
         return nullptr;
+    }
+    // Without a dialog nothing is printed.
+    virtual std::optional<int> ChoosePrintRange(const PrintRangeRequest& request) {
+        (void)request;
+        return std::nullopt;
     }
 
     // Shorthands for the message boxes.

@@ -250,6 +250,45 @@ sleep 1.5
 shot closing-done "$main"
 stop
 
+# ﾘｽﾄｱ (Ctrl+R): a file without a header line opens the column-assignment
+# dialog (left as it is with ｷｬﾝｾﾙ: nothing changes); a backup written by
+# ravelto-cli is read back and the window says what it stored. The window
+# turns Caps Lock on, so the names typed are digits: choosing "12" reads
+# 12.CSV.
+printf 'a\r\nb\r\nc\r\nd\r\n\r\n\r\n\r\n' > User.INI
+"$cli" backup 34.csv >/dev/null
+printf '山田,平成１４年１２月０５日\r\n' | iconv -f UTF-8 -t CP932 > 12.CSV
+touch 12 34
+start -geometry 672x493+0+0
+restore_file() {  # restore_file NAME: Ctrl+R, the name typed into the open dialog
+  xdotool windowfocus --sync "$main"
+  xdotool key ctrl+r
+  local open
+  open="$(timeout 10 xdotool search --sync --onlyvisible --name 'ﾘｽﾄｱﾌｧｲﾙの指定' | head -1 || true)"
+  [ -n "$open" ] || { echo "ﾘｽﾄｱ showed no file dialog" >&2; exit 1; }
+  sleep 0.5
+  xdotool windowfocus --sync "$open"
+  xdotool type --delay 50 "$1"
+  xdotool key Return
+}
+restore_file 12
+columns="$(timeout 10 xdotool search --sync --onlyvisible --name 'リストア選択' | head -1 || true)"
+[ -n "$columns" ] || { echo "ﾘｽﾄｱ showed no column dialog" >&2; exit 1; }
+sleep 0.5
+shot restore-columns "$columns"
+eval "$(xdotool getwindowgeometry --shell "$columns")"
+xdotool mousemove --sync $((X + $WIDTH - 50)) $((Y + $HEIGHT - 20)) click 1  # ｷｬﾝｾﾙ
+sleep 0.5
+restore_file 34
+done_box="$(timeout 10 xdotool search --sync --onlyvisible --name '情報' | head -1 || true)"
+[ -n "$done_box" ] || { echo "ﾘｽﾄｱ said nothing" >&2; exit 1; }
+sleep 0.5
+shot restore-done "$done_box"
+xdotool windowfocus --sync "$done_box"
+xdotool key Return
+sleep 0.5
+stop
+
 # 再計算 and データ整理, the first two entries of 編集: the open month's totals
 # made to drift, then rebuilt from its records; the cleanup's period dialog,
 # its confirmation naming the range, and the window once every month is gone

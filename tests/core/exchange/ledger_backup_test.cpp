@@ -19,6 +19,7 @@
 #include "core/store/ledger_tables.h"
 #include "core/store/record_store.h"
 #include "core/text/cp932.h"
+#include "support/ledger_form_test.h"
 #include "support/scripted_questions.h"
 #include "support/workspace.h"
 
@@ -59,43 +60,9 @@ std::string Row(const std::string& header,
     return row + "\r\n";
 }
 
-class LedgerBackupTest : public ::testing::Test {
+class LedgerBackupTest : public testing::LedgerFormTest {
   protected:
-    LedgerBackupTest()
-        : db_(Workspace::DataDir()),
-          ledger_(db_.Open(ledger::ReceiveTable())),
-          totals_(db_.Open(ledger::TotalsTable())),
-          clock_({2002, 12, 5}) {
-        std::ofstream(Workspace::StartDir() / "User.INI") << "a\r\n";
-    }
-
-    void Add(store::Table& table, const std::vector<std::pair<const char*, std::string>>& set) {
-        table.Append();
-        for (const auto& field_value : set)
-            table.SetText(sj(field_value.first), field_value.second);
-        table.Post();
-    }
-
-    ledgerwin::ReceiveDataForm& Started() {
-        if (!form_) {
-            form_ = std::make_unique<ledgerwin::ReceiveDataForm>(ledger_, totals_, clock_,
-                                                                 Workspace::StartDir(), questions_,
-                                                                 ledgerwin::FormPlatform{});
-            form_->FormCreate();
-            form_->UseRecordEvents(db_);
-            EXPECT_TRUE(form_->Timer1Timer());
-        }
-        return *form_;
-    }
-
-    void TearDown() override { EXPECT_EQ(questions_.Pending(), 0u); }
-
-    store::Database db_;
-    store::Table& ledger_;
-    store::Table& totals_;
-    FixedClock clock_;
-    testing::ScriptedQuestions questions_;
-    std::unique_ptr<ledgerwin::ReceiveDataForm> form_;
+    LedgerBackupTest() : LedgerFormTest({2002, 12, 5}) {}
 };
 
 TEST_F(LedgerBackupTest, WritesBothSectionsByteForByte) {

@@ -17,6 +17,7 @@
 #include "core/store/ledger_tables.h"
 #include "core/store/record_store.h"
 #include "core/text/cp932.h"
+#include "support/ledger_form_test.h"
 #include "support/scripted_questions.h"
 #include "support/storage_faults.h"
 #include "support/workspace.h"
@@ -68,22 +69,9 @@ std::vector<std::string> Column(store::Table& table, const char* field) {
     return values;
 }
 
-class LedgerRestoreTest : public ::testing::Test {
+class LedgerRestoreTest : public testing::LedgerFormTest {
   protected:
-    LedgerRestoreTest()
-        : db_(Workspace::DataDir()),
-          ledger_(db_.Open(ledger::ReceiveTable())),
-          totals_(db_.Open(ledger::TotalsTable())),
-          clock_({2002, 12, 5}) {
-        options_.clock = &clock_;
-    }
-
-    void Add(store::Table& table, const Set& set) {
-        table.Append();
-        for (const auto& [field, value] : set)
-            table.SetText(sj(field), value);
-        table.Post();
-    }
+    LedgerRestoreTest() : LedgerFormTest({2002, 12, 5}) { options_.clock = &clock_; }
 
     // A ledger to be replaced: two records and a month.
     void Existing() {
@@ -105,10 +93,6 @@ class LedgerRestoreTest : public ::testing::Test {
         return RestoreBackup(bytes, db_, ledger_, totals_, options_);
     }
 
-    store::Database db_;
-    store::Table& ledger_;
-    store::Table& totals_;
-    FixedClock clock_;
     RestoreOptions options_;
 };
 
@@ -344,26 +328,7 @@ TEST_F(LedgerRestoreTest, TotalsWithoutAHeaderReadTheWholeFileAgainUnderTheChose
 
 // ---- The window's ﾘｽﾄｱ ---------------------------------------------------------
 
-class RestoreCommandTest : public LedgerRestoreTest {
-  protected:
-    RestoreCommandTest() { std::ofstream(Workspace::StartDir() / "User.INI") << "a\r\n"; }
-
-    ledgerwin::ReceiveDataForm& Started() {
-        if (!form_) {
-            form_ = std::make_unique<ledgerwin::ReceiveDataForm>(ledger_, totals_, clock_,
-                                                                 Workspace::StartDir(), questions_,
-                                                                 ledgerwin::FormPlatform{});
-            form_->FormCreate();
-            form_->UseRecordEvents(db_);
-            EXPECT_TRUE(form_->Timer1Timer());
-        }
-        return *form_;
-    }
-    void TearDown() override { EXPECT_EQ(questions_.Pending(), 0u); }
-
-    testing::ScriptedQuestions questions_;
-    std::unique_ptr<ledgerwin::ReceiveDataForm> form_;
-};
+using RestoreCommandTest = LedgerRestoreTest;
 
 TEST_F(RestoreCommandTest, TheChosenNameIsReadAsCsvAndTheTabsAreRebuilt) {
     Existing();

@@ -5,17 +5,7 @@
 # Usage: cli_restore.sh CLI
 set -uo pipefail
 cli="$1"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-cd "$work"
-unset CARDATA
-fail() { echo "$1" >&2; exit 1; }
-expect() {  # expect STATUS ARGS...: ravelto-cli ARGS ends with STATUS
-  local want="$1" rc=0
-  shift
-  "$cli" "$@" >"$work/out" 2>"$work/err" || rc=$?
-  [ "$rc" -eq "$want" ] || { cat "$work/out" "$work/err" >&2; fail "$*: status $rc, not $want"; }
-}
+source "$(dirname "$0")/cli_lib.sh"
 
 expect 0 restore --help
 grep -q '使い方: ravelto-cli restore' "$work/out" || fail "no Japanese help"

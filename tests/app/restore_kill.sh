@@ -5,11 +5,7 @@
 set -uo pipefail
 cli="$1"
 runs="${2:-20}"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-cd "$work"
-unset CARDATA
-fail() { echo "$1" >&2; exit 1; }
+source "$(dirname "$0")/cli_lib.sh"
 
 "$cli" generate --records 20000 --dir old/CARDATA >/dev/null || fail "generate failed"
 "$cli" generate --records 20000 --seed 7 --per-month 900 --dir new/CARDATA >/dev/null || fail "generate failed"

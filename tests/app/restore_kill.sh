@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # A restore killed with SIGKILL at a random moment leaves the ledger as it was
 # before or as the file says, never between, and the check finds it clean.
-# Usage: restore_kill.sh CLI [RUNS]   (RUNS defaults to 20)
+# Usage: restore_kill.sh CLI [RUNS [RECORDS]]   (20 runs on 20,000 records)
 set -uo pipefail
 cli="$1"
 runs="${2:-20}"
+records="${3:-20000}"
 source "$(dirname "$0")/cli_lib.sh"
 
-"$cli" generate --records 20000 --dir old/CARDATA >/dev/null || fail "generate failed"
-"$cli" generate --records 20000 --seed 7 --per-month 900 --dir new/CARDATA >/dev/null || fail "generate failed"
+"$cli" generate --records "$records" --dir old/CARDATA >/dev/null || fail "generate failed"
+"$cli" generate --records "$records" --seed 7 --per-month 900 --dir new/CARDATA >/dev/null || fail "generate failed"
 (cd old && "$cli" backup ../before.csv >/dev/null) || fail "backup failed"
 (cd new && "$cli" backup ../after.csv >/dev/null) || fail "backup failed"
 cmp -s before.CSV after.CSV && fail "the two ledgers are the same"

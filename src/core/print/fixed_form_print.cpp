@@ -111,14 +111,6 @@ PrinterPoint BackgroundExtent(const Calibration& c, int width_mm, int height_mm)
     return {m * (int64_t{width_mm} * 379 / 100) / q, m * (int64_t{height_mm} * 379 / 100) / q};
 }
 
-int CalibrationProfileFor(const std::array<std::string, 3>& profile_printers,
-                          const std::string& chosen_printer, bool several_printers) {
-    if (!several_printers || profile_printers[0].empty()) return 0;
-    if (chosen_printer == profile_printers[2]) return 2;
-    if (chosen_printer == profile_printers[1]) return 1;
-    return 0;
-}
-
 DateChoices ReadDateChoices(const std::filesystem::path& dir) {
     const SettingsFile file = SettingsFile::Read(dir, "DateSelect.INI");
     if (file.Exists() && file.LineCount() > 0) return {file.Lines(), file.LineCount()};

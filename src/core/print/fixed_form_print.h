@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/print/item_expansion.h"
+#include "core/print/print_calibration.h"
 #include "core/print/print_forms.h"
 
 namespace ravelto::store {
@@ -60,15 +61,6 @@ struct InvoiceCustomer {
 void PrintTotal(const store::Table& ledger, store::Table* groups, const InvoiceCustomer& customer,
                 int own, TotalInvoice& invoice, std::vector<bool>* included);
 
-// The calibration of the printer in use.
-struct Calibration {
-    int scale_numerator = 1000;   // m, プリンタ尺度
-    int scale_denominator = 267;  // q
-    int offset_y_mm = 0;          // oy, 印字位置縦
-    int offset_x_mm = 1;          // ox, 横
-    int char_width = 50;          // c, 印字幅
-};
-
 // Printer pixels (1/360 inch on the text's printers) of an item's top-left
 // corner: its layout position, moved right by the alignment offset `n` cells
 // of a font of `points`, scaled by m/q, plus the offsets. Integer divisions
@@ -80,12 +72,6 @@ struct PrinterPoint {
 PrinterPoint PrinterPosition(const Calibration& calibration, int x, int y, int n, int points);
 // The rectangle the background image is stretched over, from (0, 0).
 PrinterPoint BackgroundExtent(const Calibration& calibration, int width_mm, int height_mm);
-
-// The calibration profile for the printer chosen: with several printers set
-// up and a first profile naming a printer, the third, then the second
-// profile whose printer name is the chosen one; otherwise the first.
-int CalibrationProfileFor(const std::array<std::string, 3>& profile_printers,
-                          const std::string& chosen_printer, bool several_printers);
 
 // TDateSelectDlg's entries: なし 今日 明日 明後日 明々後日 弥明後日 in six
 // columns, or the lines of DateSelect.INI in `dir` (as many columns).

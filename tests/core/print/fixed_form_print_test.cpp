@@ -65,15 +65,6 @@ TEST(PrinterPosition, TheDefaultCalibrationAndTheAlignmentOffset) {
     EXPECT_EQ(extent.y, 1000 * (297 * 379 / 100) / 267);
 }
 
-TEST(CalibrationProfile, TheThirdThenTheSecondPrinterNameThenTheFirst) {
-    const std::array<std::string, 3> names = {"A", "B", "B"};
-    EXPECT_EQ(CalibrationProfileFor(names, "B", true), 2);
-    EXPECT_EQ(CalibrationProfileFor({"A", "B", "C"}, "B", true), 1);
-    EXPECT_EQ(CalibrationProfileFor({"A", "B", "C"}, "X", true), 0);
-    EXPECT_EQ(CalibrationProfileFor({"A", "B", "C"}, "C", false), 0);
-    EXPECT_EQ(CalibrationProfileFor({"", "B", "C"}, "C", true), 0);
-}
-
 TEST(DateChoices, TheSixWordsOrTheLinesOfDateSelectIni) {
     const auto dir = Workspace::StartDir();
     DateChoices choices = ReadDateChoices(dir);

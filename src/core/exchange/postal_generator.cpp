@@ -37,18 +37,18 @@ std::vector<std::string> Chars(const char* utf8) {
 }
 
 struct Pools {
-    std::vector<std::string> prefectures = Cp932List(
-        {"北海道", "青森県", "岩手県", "宮城県", "秋田県", "山形県", "福島県", "茨城県",
-         "栃木県", "群馬県", "埼玉県", "千葉県", "東京都", "神奈川県", "新潟県", "富山県",
-         "石川県", "福井県", "山梨県", "長野県", "岐阜県", "静岡県", "愛知県", "三重県",
-         "滋賀県", "京都府", "大阪府", "兵庫県", "奈良県", "和歌山県", "鳥取県", "島根県",
-         "岡山県", "広島県", "山口県", "徳島県", "香川県", "愛媛県", "高知県", "福岡県",
-         "佐賀県", "長崎県", "熊本県", "大分県", "宮崎県", "鹿児島県", "沖縄県"});
-    std::vector<std::string> name_chars =
-        Chars("山川田中村本野原北南東西上下大小新高松竹石井木林森島岡崎宮沢谷浜坂橋池長"
-              "福吉平和泉春秋桜緑青白黒金銀朝日月星若葉花旭栄幸富豊美光明");
-    std::vector<std::string> area_suffixes = Cp932List({"", "", "町", "台", "丘", "本町", "新田",
-                                                         "東", "西", "南", "北", "通", "ヶ丘"});
+    std::vector<std::string> prefectures =
+        Cp932List({"北海道", "青森県", "岩手県", "宮城県", "秋田県", "山形県",   "福島県", "茨城県",
+                   "栃木県", "群馬県", "埼玉県", "千葉県", "東京都", "神奈川県", "新潟県", "富山県",
+                   "石川県", "福井県", "山梨県", "長野県", "岐阜県", "静岡県",   "愛知県", "三重県",
+                   "滋賀県", "京都府", "大阪府", "兵庫県", "奈良県", "和歌山県", "鳥取県", "島根県",
+                   "岡山県", "広島県", "山口県", "徳島県", "香川県", "愛媛県",   "高知県", "福岡県",
+                   "佐賀県", "長崎県", "熊本県", "大分県", "宮崎県", "鹿児島県", "沖縄県"});
+    std::vector<std::string> name_chars = Chars(
+        "山川田中村本野原北南東西上下大小新高松竹石井木林森島岡崎宮沢谷浜坂橋池長"
+        "福吉平和泉春秋桜緑青白黒金銀朝日月星若葉花旭栄幸富豊美光明");
+    std::vector<std::string> area_suffixes =
+        Cp932List({"", "", "町", "台", "丘", "本町", "新田", "東", "西", "南", "北", "通", "ヶ丘"});
     std::vector<std::string> digits = Chars("０１２３４５６７８９");
     std::vector<std::string> kana = Chars("ｱｲｳｴｵｶｷｸｹｺｻｼｽｾｿﾀﾁﾂﾃﾄﾅﾆﾇﾈﾉﾊﾋﾌﾍﾎﾏﾐﾑﾒﾓﾔﾕﾖﾗﾘﾙﾚﾛﾜﾝ");
     std::string unlisted = sj("以下に掲載がない場合");
@@ -77,7 +77,8 @@ std::string Name(DemoRandom& r, int min, int max) {
     std::string out;
     const int n = r.Between(min, max);
     for (int i = 0; i < n; ++i)
-        out += P().name_chars[static_cast<size_t>(r.Below(static_cast<int>(P().name_chars.size())))];
+        out +=
+            P().name_chars[static_cast<size_t>(r.Below(static_cast<int>(P().name_chars.size())))];
     return out;
 }
 
@@ -98,12 +99,14 @@ struct City {
 
 class Writer {
   public:
-    Writer(int lines, uint64_t seed) : lines_(lines), r_(seed) { out_.reserve(static_cast<size_t>(lines) * 130); }
+    Writer(int lines, uint64_t seed) : lines_(lines), r_(seed) {
+        out_.reserve(static_cast<size_t>(lines) * 130);
+    }
 
     std::string Run() {
         // Cities that share a name, or hold another city's name, across prefectures.
         const std::vector<std::pair<int, const char*>> tricky = {
-            {13, "府中市"}, {13, "北区"},  {24, "津市"},   {27, "大阪市北区"},
+            {13, "府中市"}, {13, "北区"},   {24, "津市"}, {27, "大阪市北区"},
             {32, "江津市"}, {34, "府中市"}, {11, "北区"}, {23, "中村区"}};
         const int cities = std::max(1, lines_ / 65);
         std::set<std::pair<int, std::string>> used;
@@ -135,18 +138,18 @@ class Writer {
         }
         const size_t per_city = static_cast<size_t>(lines_) / order.size();
         for (size_t i = 0; i < order.size() && written_ < lines_; ++i) {
-            const int budget = i + 1 == order.size()
-                                   ? lines_ - written_
-                                   : std::min(lines_ - written_,
-                                              static_cast<int>(per_city) + r_.Between(-30, 30));
+            const int budget =
+                i + 1 == order.size()
+                    ? lines_ - written_
+                    : std::min(lines_ - written_, static_cast<int>(per_city) + r_.Between(-30, 30));
             WriteCity(order[i], std::max(1, budget));
         }
         return std::move(out_);
     }
 
   private:
-    void Line(const City& c, const std::string& area, const std::string& area_kana,
-              int multi = 0, int chome = 0) {
+    void Line(const City& c, const std::string& area, const std::string& area_kana, int multi = 0,
+              int chome = 0) {
         const int p = c.prefecture;
         char head[64];
         std::snprintf(head, sizeof head, "%02d%03d,\"%03d  \",\"%07d\",", p, 100 + city_no_ % 900,
@@ -210,8 +213,9 @@ class Writer {
             } else if (kind < 10 && room >= 2) {
                 // Numbered blocks under one code, the rest under another.
                 const int last = r_.Between(2, 19);
-                Line(c, area + P().open + FullWidthNumber(1) + P().tilde + FullWidthNumber(last) +
-                            P().chome + P().close,
+                Line(c,
+                     area + P().open + FullWidthNumber(1) + P().tilde + FullWidthNumber(last) +
+                         P().chome + P().close,
                      kana, 1, 1);
                 NextCode();
                 Line(c, area + P().other, kana, 1, 0);

@@ -61,6 +61,30 @@ size_t OpenParenthesis(std::string_view text) {
     return opened.empty() ? std::string_view::npos : opened.front();
 }
 
+// True for bytes that hold characters beyond ASCII and are UTF-8 from end to
+// end: the postal service also publishes its files in UTF-8, and Shift-JIS
+// kanji are never UTF-8 for a whole file.
+bool IsUtf8Text(std::string_view bytes) {
+    bool beyond_ascii = false;
+    for (size_t i = 0; i < bytes.size();) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        if (b < 0x80) {
+            ++i;
+            continue;
+        }
+        beyond_ascii = true;
+        const size_t n = b >= 0xC2 && b <= 0xDF   ? 2
+                         : b >= 0xE0 && b <= 0xEF ? 3
+                         : b >= 0xF0 && b <= 0xF4 ? 4
+                                                  : 0;
+        if (n == 0 || i + n > bytes.size()) return false;
+        for (size_t k = 1; k < n; ++k)
+            if ((static_cast<unsigned char>(bytes[i + k]) & 0xC0) != 0x80) return false;
+        i += n;
+    }
+    return beyond_ascii;
+}
+
 std::string LineNo(size_t line) {
     return std::to_string(line) + " 行目";
 }
@@ -200,6 +224,11 @@ std::string ReadPostFile(const std::filesystem::path& file) {
 
 PostLoadResult LoadPostData(std::string_view bytes, store::Database& db, store::Table& table,
                             const PostColumns& columns, const PostLoadProgress& progress) {
+    if (IsUtf8Text(bytes))
+        throw PostLoadError(
+            "このファイルは UTF-8 で書かれています。Shift-JIS "
+            "の郵便番号ファイルを指定してください。"
+            "郵便番号データは変わっていません。");
     PostLoadResult result;
     {
         store::Transaction tx(db);

@@ -11,9 +11,8 @@ namespace ravelto::exchange {
 namespace {
 
 bool LocatePrefix(store::Table& table, int field, std::string_view prefix) {
-    if (!prefix.empty() &&
-        table.Locate(PostDataTable().fields[static_cast<size_t>(field)].name,
-                     {std::string(prefix)}, true))
+    if (!prefix.empty() && table.Locate(PostDataTable().fields[static_cast<size_t>(field)].name,
+                                        {std::string(prefix)}, true))
         return true;
     table.First();
     return prefix.empty() && table.RecordCount() > 0;

@@ -85,12 +85,11 @@ PostCodeFile::PostCodeFile(std::string bytes)
         };
         const uint32_t prefecture = PrefectureId(Unquoted(column(7)));
         const uint32_t city = CityId(Unquoted(column(8)));
-        const bool new_run = lines_.empty() || lines_.back().city != city ||
-                             lines_.back().prefecture != prefecture;
+        const bool new_run =
+            lines_.empty() || lines_.back().city != city || lines_.back().prefecture != prefecture;
         if (new_run && city != 0)
             runs_of_city_[city].push_back(static_cast<uint32_t>(lines_.size()));
-        Line line{prefecture, city, static_cast<uint32_t>(columns_.size()), 0,
-                  Unquoted(column(3))};
+        Line line{prefecture, city, static_cast<uint32_t>(columns_.size()), 0, Unquoted(column(3))};
         // Columns past the one that ends the match are never looked at.
         for (size_t n = 9; n <= split.size(); ++n) {
             const std::string_view c = split[n - 1];
@@ -225,8 +224,8 @@ std::string SequentialPostRead::Find(std::string_view address) const {
     bool in_city = false;
     std::string result;
     for (size_t i = 0; i < lines_.size();) {
-        const bool city_occurs = holds(Unquoted(column(i, 8))) &&
-                                 (!by_prefecture || holds(Unquoted(column(i, 7))));
+        const bool city_occurs =
+            holds(Unquoted(column(i, 8))) && (!by_prefecture || holds(Unquoted(column(i, 7))));
         if (!city_occurs) {
             if (in_city) return result;
             i = next_run_[i];

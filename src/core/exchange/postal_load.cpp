@@ -1,8 +1,6 @@
 #include "core/exchange/postal_load.h"
 
 #include <array>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 #include "core/exchange/postal_text.h"
@@ -210,13 +208,8 @@ PostColumns ReadPostColumns(const std::filesystem::path& start_dir) {
 }
 
 std::string ReadPostFile(const std::filesystem::path& file) {
-    std::error_code ec;
-    std::ifstream in(file, std::ios::binary);
-    if (!in || std::filesystem::is_directory(file, ec))
-        throw PostLoadError("ファイル「" + DisplayName(file) +
-                            "」を開けません。郵便番号データは変わっていません。");
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad())
+    std::string bytes;
+    if (!ReadWholeFile(file, bytes))
         throw PostLoadError("ファイル「" + DisplayName(file) +
                             "」を読めません。郵便番号データは変わっていません。");
     return bytes;

@@ -1,8 +1,6 @@
 #include "core/exchange/postal_read.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <limits>
 #include <system_error>
 
@@ -62,6 +60,8 @@ uint32_t PostCodeFile::CityId(std::string_view city) {
 
 uint32_t PostCodeFile::PrefectureId(std::string_view prefecture) {
     if (prefecture.empty()) return 0;
+    if (!lines_.empty() && prefectures_[lines_.back().prefecture] == prefecture)
+        return lines_.back().prefecture;
     for (uint32_t id = 1; id < prefectures_.size(); ++id)
         if (prefectures_[id] == prefecture) return id;
     prefectures_.push_back(prefecture);
@@ -77,22 +77,35 @@ PostCodeFile::PostCodeFile(std::string bytes)
     lines_.reserve(CountLines(bytes_));
     PostalLines reader(bytes_);
     std::string_view text;
-    std::vector<std::string_view> split;
     while (reader.Next(text)) {
-        SplitColumns(text, kMaxReadColumns, split);
-        auto column = [&split](size_t n) {
-            return n <= split.size() ? split[n - 1] : std::string_view();
+        // Columns are taken one by one up to the one that ends the match: the
+        // columns after it are never looked at.
+        size_t number = 0;
+        bool more = true;
+        auto next_column = [&]() {
+            ++number;
+            const size_t comma = text.find(',');
+            const std::string_view column = text.substr(0, comma);
+            if (comma == std::string_view::npos || number == kMaxReadColumns) more = false;
+            text.remove_prefix(comma == std::string_view::npos ? text.size() : comma + 1);
+            return column;
         };
-        const uint32_t prefecture = PrefectureId(Unquoted(column(7)));
-        const uint32_t city = CityId(Unquoted(column(8)));
-        const bool new_run =
-            lines_.empty() || lines_.back().city != city || lines_.back().prefecture != prefecture;
-        if (new_run && city != 0)
-            runs_of_city_[city].push_back(static_cast<uint32_t>(lines_.size()));
-        Line line{prefecture, city, static_cast<uint32_t>(columns_.size()), 0, Unquoted(column(3))};
-        // Columns past the one that ends the match are never looked at.
-        for (size_t n = 9; n <= split.size(); ++n) {
-            const std::string_view c = split[n - 1];
+        std::string_view code, prefecture, city;
+        while (more && number < 8) {
+            const std::string_view column = next_column();
+            if (number == 3) code = Unquoted(column);
+            if (number == 7) prefecture = Unquoted(column);
+            if (number == 8) city = Unquoted(column);
+        }
+        const uint32_t prefecture_id = PrefectureId(prefecture);
+        const uint32_t city_id = CityId(city);
+        const bool new_run = lines_.empty() || lines_.back().city != city_id ||
+                             lines_.back().prefecture != prefecture_id;
+        if (new_run && city_id != 0)
+            runs_of_city_[city_id].push_back(static_cast<uint32_t>(lines_.size()));
+        Line line{prefecture_id, city_id, static_cast<uint32_t>(columns_.size()), 0, code};
+        while (more) {
+            const std::string_view c = next_column();
             if (IsEnd(c)) {
                 columns_.push_back({{}, Kind::End});
                 break;
@@ -174,11 +187,8 @@ std::string PostReader::PostRead(std::string_view address) {
         throw PostReadError("郵便番号ファイル「" + DisplayName(file_) + "」を読めません。");
     if (!parsed_ || size != size_ || time != time_) {
         parsed_.reset();
-        std::ifstream in(file_, std::ios::binary);
-        if (!in)
-            throw PostReadError("郵便番号ファイル「" + DisplayName(file_) + "」を開けません。");
-        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        if (in.bad())
+        std::string bytes;
+        if (!ReadWholeFile(file_, bytes))
             throw PostReadError("郵便番号ファイル「" + DisplayName(file_) + "」を読めません。");
         parsed_ = std::make_shared<const PostCodeFile>(std::move(bytes));
         size_ = size;

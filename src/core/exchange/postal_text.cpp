@@ -1,6 +1,7 @@
 #include "core/exchange/postal_text.h"
 
 #include <algorithm>
+#include <fstream>
 
 #include "core/text/cp932.h"
 
@@ -69,6 +70,26 @@ size_t CountLines(std::string_view bytes) {
     if (bytes.empty()) return 0;
     const size_t breaks = static_cast<size_t>(std::count(bytes.begin(), bytes.end(), '\n'));
     return bytes.back() == '\n' ? breaks : breaks + 1;
+}
+
+}  // namespace ravelto::exchange
+
+namespace ravelto::exchange {
+
+bool ReadWholeFile(const std::filesystem::path& file, std::string& bytes) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(file, ec)) return false;
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return false;
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    if (size < 0) return false;
+    in.seekg(0);
+    bytes.resize(static_cast<size_t>(size));
+    in.read(bytes.data(), size);
+    // A file that shrank meanwhile gives what it still holds.
+    bytes.resize(static_cast<size_t>(in.gcount()));
+    return !in.bad();
 }
 
 }  // namespace ravelto::exchange

@@ -4,6 +4,8 @@
 // All text is CP932; searches never match across the two bytes of a
 // double-byte character.
 
+#include <filesystem>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -37,6 +39,9 @@ class PostalLines {
     std::string_view bytes_;
     size_t pos_ = 0;
 };
+
+// A whole file's bytes; false when it cannot be opened or read.
+bool ReadWholeFile(const std::filesystem::path& file, std::string& bytes);
 
 // Number of lines PostalLines gives for bytes.
 size_t CountLines(std::string_view bytes);

@@ -8,12 +8,14 @@
 #include <vector>
 
 #include "core/exchange/postal_generator.h"
+#include "core/exchange/postal_load_command.h"
 #include "core/exchange/postal_lookup.h"
 #include "core/exchange/postal_tables.h"
 #include "core/settings/settings_file.h"
 #include "core/store/record_store.h"
 #include "core/text/cp932.h"
 #include "support/postal_lines.h"
+#include "support/scripted_questions.h"
 #include "support/storage_faults.h"
 #include "support/workspace.h"
 
@@ -292,6 +294,49 @@ TEST_F(PostalLoadTest, LookupsOnAnEmptyTableFindNothing) {
     EXPECT_FALSE(LocatePostCode(table_, ""));
     EXPECT_FALSE(LocatePostAddress(table_, sj("東京都")));
     EXPECT_EQ(table_.RecordCount(), 0);
+}
+
+TEST_F(PostalLoadTest, TheReadButtonAsksForTheFileAndReportsWhatStoppedIt) {
+    testing::WriteFileBytes(Workspace::StartDir() / "PostData.INI", "3\r\n7\r\n8\r\n9\r\n");
+    const fs::path file = Workspace::StartDir() / "KEN_ALL.CSV";
+    testing::WriteFileBytes(file, GeneratePostalFile(4500, 2));
+
+    // Cancelled in the dialog: nothing asked further, nothing changed.
+    Existing();
+    testing::ScriptedQuestions dialog_cancelled;
+    dialog_cancelled.Then(std::optional<fs::path>());
+    EXPECT_FALSE(ReadBtnClick(dialog_cancelled, Workspace::StartDir(), db_, table_));
+    ASSERT_EQ(dialog_cancelled.AskedList().size(), 1u);
+    EXPECT_EQ(Cp932ToUtf8(dialog_cancelled.AskedList()[0].text), "ＣＳＶファイル");
+    EXPECT_EQ(Records(), kExisting);
+
+    // Stopped in the progress window: the table as it was, and a word why.
+    testing::ScriptedQuestions stopped;
+    stopped.Then(std::optional<fs::path>(file)).Then(Answer::Ok).CancelProgressAfter(1);
+    EXPECT_FALSE(ReadBtnClick(stopped, Workspace::StartDir(), db_, table_));
+    EXPECT_EQ(stopped.Messages(),
+              std::vector<std::string>{
+                  "郵便番号データの読込を中止しました。郵便番号データは変わっていません。"});
+    EXPECT_EQ(Records(), kExisting);
+
+    // A file that is not there: an error box.
+    testing::ScriptedQuestions missing;
+    missing.Then(std::optional<fs::path>(Workspace::StartDir() / "none.CSV")).Then(Answer::Ok);
+    EXPECT_FALSE(ReadBtnClick(missing, Workspace::StartDir(), db_, table_));
+    ASSERT_EQ(missing.Messages().size(), 1u);
+    EXPECT_NE(missing.Messages()[0].find("none.CSV」を読めません。"), std::string::npos);
+    EXPECT_EQ(Records(), kExisting);
+
+    // Loaded.
+    testing::ScriptedQuestions chosen;
+    chosen.Then(std::optional<fs::path>(file));
+    const std::optional<PostLoadResult> result =
+        ReadBtnClick(chosen, Workspace::StartDir(), db_, table_);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->records + result->joined_lines, 4500);
+    EXPECT_EQ(table_.RecordCount(), result->records);
+    EXPECT_EQ(chosen.ProgressShown(), 1);
+    EXPECT_TRUE(chosen.Messages().empty());
 }
 
 }  // namespace

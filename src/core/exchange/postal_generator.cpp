@@ -179,8 +179,10 @@ class Writer {
             NextCode();
             std::string area;
             do {
-                area = Name(r_, 1, 3) + P().area_suffixes[static_cast<size_t>(
-                                            r_.Below(static_cast<int>(P().area_suffixes.size())))];
+                // One draw after the other: the operands of + have no order.
+                area = Name(r_, 1, 3);
+                area += P().area_suffixes[static_cast<size_t>(
+                    r_.Below(static_cast<int>(P().area_suffixes.size())))];
             } while (!areas.insert(area).second);
             const std::string kana = Kana(r_, 3, 9);
             const int room = end - written_;

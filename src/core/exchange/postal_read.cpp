@@ -199,26 +199,24 @@ std::string PostReader::PostRead(std::string_view address) {
 
 // ---- The plain walk ---------------------------------------------------------
 
-SequentialPostRead::SequentialPostRead(std::string_view bytes) : prefectures_() {
+SequentialPostRead::SequentialPostRead(std::string_view bytes) {
     PostalLines reader(bytes);
     std::string_view text;
     while (reader.Next(text)) {
         lines_.emplace_back();
         SplitColumns(text, kMaxReadColumns, lines_.back());
-    }
-    auto column = [this](size_t line, size_t n) {
-        return n <= lines_[line].size() ? Unquoted(lines_[line][n - 1]) : std::string_view();
-    };
-    for (size_t i = 0; i < lines_.size(); ++i) {
-        const std::string_view prefecture = column(i, 7);
+        const std::vector<std::string_view>& c = lines_.back();
+        prefecture_of_.push_back(c.size() >= 7 ? Unquoted(c[6]) : std::string_view());
+        city_of_.push_back(c.size() >= 8 ? Unquoted(c[7]) : std::string_view());
+        const std::string_view prefecture = prefecture_of_.back();
         if (!prefecture.empty() &&
             std::find(prefectures_.begin(), prefectures_.end(), prefecture) == prefectures_.end())
             prefectures_.push_back(prefecture);
     }
     next_run_.resize(lines_.size());
     for (size_t i = lines_.size(); i-- > 0;) {
-        const bool same = i + 1 < lines_.size() && column(i, 7) == column(i + 1, 7) &&
-                          column(i, 8) == column(i + 1, 8);
+        const bool same = i + 1 < lines_.size() && prefecture_of_[i] == prefecture_of_[i + 1] &&
+                          city_of_[i] == city_of_[i + 1];
         next_run_[i] = same ? next_run_[i + 1] : i + 1;
     }
 }
@@ -227,29 +225,26 @@ std::string SequentialPostRead::Find(std::string_view address) const {
     const std::vector<bool> starts = CharStarts(address);
     auto holds = [&](std::string_view name) { return ContainsText(address, starts, name); };
     const bool by_prefecture = std::any_of(prefectures_.begin(), prefectures_.end(), holds);
-    auto column = [this](size_t line, size_t n) {
-        return n <= lines_[line].size() ? lines_[line][n - 1] : std::string_view();
-    };
 
     bool in_city = false;
     std::string result;
     for (size_t i = 0; i < lines_.size();) {
-        const bool city_occurs =
-            holds(Unquoted(column(i, 8))) && (!by_prefecture || holds(Unquoted(column(i, 7))));
+        const bool city_occurs = holds(city_of_[i]) && (!by_prefecture || holds(prefecture_of_[i]));
         if (!city_occurs) {
             if (in_city) return result;
             i = next_run_[i];
             continue;
         }
         in_city = true;
-        for (size_t n = 9; n <= lines_[i].size(); ++n) {
-            const std::string_view c = column(i, n);
-            if (IsEnd(c)) return std::string(Unquoted(column(i, 3)));
-            if (IsPlaceholder(c)) {
-                result = std::string(Unquoted(column(i, 3)));
+        const std::vector<std::string_view>& c = lines_[i];
+        for (size_t n = 9; n <= c.size(); ++n) {
+            const std::string_view column = c[n - 1];
+            if (IsEnd(column)) return std::string(Unquoted(c[2]));
+            if (IsPlaceholder(column)) {
+                result = std::string(Unquoted(c[2]));
                 break;
             }
-            if (!holds(Unquoted(c))) break;
+            if (!holds(Unquoted(column))) break;
         }
         ++i;
     }

@@ -104,6 +104,8 @@ class SequentialPostRead {
   private:
     std::vector<std::vector<std::string_view>> lines_;
     std::vector<std::string_view> prefectures_;
+    // Column 7 and column 8 of each line without their quotes.
+    std::vector<std::string_view> prefecture_of_, city_of_;
     // For each line, the next line whose city or prefecture differs: a city
     // that does not occur does not occur on any line of its run.
     std::vector<size_t> next_run_;

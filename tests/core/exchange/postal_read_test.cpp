@@ -204,7 +204,7 @@ TEST(PostReadDifferentialTest, KeptFileAgreesWithThePlainWalkOnAGeneratedFile) {
         ASSERT_EQ(code, walk.Find(address)) << Cp932ToUtf8Lenient(address);
         found += !code.empty();
     }
-    EXPECT_GT(found, 99000u);
+    EXPECT_GT(found, 98000u);
 }
 
 }  // namespace

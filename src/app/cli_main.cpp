@@ -34,8 +34,8 @@ constexpr const char* kUsage =
     "        ravelto-cli restore ファイル [--append] [--columns 項目,…]（詳しくは restore "
     "--help）\n"
     "        ravelto-cli check [--fix [--all]] [台帳フォルダ]（詳しくは check --help）\n"
-    "        ravelto-cli generate-postal --lines 行数 ファイル [--seed 数]（郵便番号ファイルの見本。"
-    "既にあるファイルには書きません）\n"
+    "        ravelto-cli generate-postal --lines 行数 ファイル [--seed 数]\n"
+    "        （郵便番号ファイルの見本を作ります。既にあるファイルには書きません）\n"
     "        --invoices: 請求書ソフトの表（Request.DB, ReExpense.db）に最新月の請求書を作り、\n"
     "        開始フォルダ（フォルダ名が CARDATA ならその一つ上）に Pellwin.exe の印を置きます。\n"
     "        表が一つでもあるフォルダには作りません。\n";

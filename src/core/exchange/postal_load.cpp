@@ -217,6 +217,9 @@ std::string ReadPostFile(const std::filesystem::path& file) {
 
 PostLoadResult LoadPostData(std::string_view bytes, store::Database& db, store::Table& table,
                             const PostColumns& columns, const PostLoadProgress& progress) {
+    // An empty file chosen by mistake would empty the table.
+    if (bytes.find_first_not_of("\r\n") == std::string_view::npos)
+        throw PostLoadError("ファイルに行がありません。郵便番号データは変わっていません。");
     if (IsUtf8Text(bytes))
         throw PostLoadError(
             "このファイルは UTF-8 で書かれています。Shift-JIS "

@@ -3,8 +3,8 @@
 // The load of the postal code table (データ読込): a CSV file such as the
 // postal service's KEN_ALL.CSV read into PostData.db through the columns
 // that PostData.INI names. All or nothing: the whole file goes in one
-// transaction, and a file error, a line that is not Shift-JIS, a storage
-// failure or a cancel leaves the table as it was.
+// transaction, and a file error, an empty file, a line that is not
+// Shift-JIS, a storage failure or a cancel leaves the table as it was.
 //
 // A long area name that the postal service splits over several lines (an
 // opening "（" on one line, the closing "）" on a later one of the same code)

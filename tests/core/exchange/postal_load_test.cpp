@@ -191,6 +191,11 @@ TEST_F(PostalLoadTest, AFailedLoadLeavesTheTableAsItWas) {
         EXPECT_EQ(Records(), kExisting);
     }
 
+    // A file without a line.
+    for (const char* empty : {"", "\r\n\r\n"})
+        EXPECT_THROW(Load(empty), PostLoadError);
+    EXPECT_EQ(Records(), kExisting);
+
     // A file that cannot be read.
     EXPECT_THROW(LoadPostFile(Workspace::StartDir() / "none.CSV", db_, table_, kStandard),
                  PostLoadError);

@@ -54,7 +54,7 @@ class PostCodeFile {
         Kind kind;
     };
     struct Line {
-        uint32_t prefecture;  // index into names_ (prefectures_ order)
+        uint32_t prefecture;  // index into prefectures_
         uint32_t city;        // index into cities_
         uint32_t first_column;
         uint32_t column_count;

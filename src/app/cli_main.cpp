@@ -17,6 +17,7 @@
 #include "core/exchange/ledger_backup_tool.h"
 #include "core/exchange/ledger_check.h"
 #include "core/exchange/ledger_restore_tool.h"
+#include "core/exchange/postal_generator.h"
 #include "core/ledger/ledger_generator.h"
 #include "core/store/ledger_tables.h"
 #include "core/store/record_store.h"
@@ -33,6 +34,8 @@ constexpr const char* kUsage =
     "        ravelto-cli restore ファイル [--append] [--columns 項目,…]（詳しくは restore "
     "--help）\n"
     "        ravelto-cli check [--fix [--all]] [台帳フォルダ]（詳しくは check --help）\n"
+    "        ravelto-cli generate-postal --lines 行数 ファイル [--seed 数]\n"
+    "        （郵便番号ファイルの見本を作ります。既にあるファイルには書きません）\n"
     "        --invoices: 請求書ソフトの表（Request.DB, ReExpense.db）に最新月の請求書を作り、\n"
     "        開始フォルダ（フォルダ名が CARDATA ならその一つ上）に Pellwin.exe の印を置きます。\n"
     "        表が一つでもあるフォルダには作りません。\n";
@@ -144,6 +147,48 @@ int Generate(int argc, char** argv) {
         std::cerr << e.what() << "\n";
         return 1;
     }
+}
+
+// Writes a made-up postal code file of the standard form, never over an
+// existing file (it may be the shop's real KEN_ALL.CSV).
+int GeneratePostal(int argc, char** argv) {
+    std::string file;
+    long long lines = 0;
+    long long seed = 1;
+    for (int i = 2; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if ((arg == "--lines" || arg == "--seed") && i + 1 < argc) {
+            const auto n = Number(argv[++i]);
+            if (!n || (arg == "--lines" && (*n < 1 || *n > 10000000))) {
+                std::cerr << "「" << arg << " " << argv[i] << "」は使えません。\n" << kUsage;
+                return 2;
+            }
+            (arg == "--lines" ? lines : seed) = *n;
+        } else if (file.empty() && !arg.starts_with("-")) {
+            file = arg;
+        } else {
+            std::cerr << "「" << arg << "」は使えません。\n" << kUsage;
+            return 2;
+        }
+    }
+    if (file.empty() || lines == 0) {
+        std::cerr << kUsage;
+        return 2;
+    }
+    std::error_code ec;
+    if (std::filesystem::exists(file, ec)) {
+        std::cerr << "「" << file << "」は既にあります。別のファイル名を指定してください。\n";
+        return 1;
+    }
+    try {
+        ravelto::exchange::WritePostalFile(file, static_cast<int>(lines),
+                                           static_cast<uint64_t>(seed));
+    } catch (const std::exception& e) {
+        std::cerr << e.what() << "\n";
+        return 1;
+    }
+    std::cout << lines << "行の郵便番号ファイルを作りました。\n";
+    return 0;
 }
 
 // Checks the ledger of the start directory; see CheckUsage.
@@ -316,6 +361,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (argc > 1 && std::strcmp(argv[1], "generate") == 0) return Generate(argc, argv);
+    if (argc > 1 && std::strcmp(argv[1], "generate-postal") == 0) return GeneratePostal(argc, argv);
     if (argc > 1 && std::strcmp(argv[1], "check") == 0) return Check(argc, argv);
     if (argc > 1 && std::strcmp(argv[1], "backup") == 0) return Backup(argc, argv);
     if (argc > 1 && std::strcmp(argv[1], "restore") == 0) return Restore(argc, argv);

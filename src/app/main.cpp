@@ -123,6 +123,7 @@ int main(int argc, char** argv) {
         QObject::connect(action, &QAction::triggered, name_groups,
                          [name_groups] { ui::N3Click(*name_groups); });
     questions.SetParent(form.get());
+    questions.SetUserSettings(&user_settings);
     QObject::connect(form.get(), &ui::TReceiveDataForm::Closed, &app, &QApplication::quit,
                      Qt::QueuedConnection);
     const auto created = Steady::now();

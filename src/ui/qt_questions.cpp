@@ -19,6 +19,7 @@
 #include "ui/components/progress_window.h"
 #include "ui/components/user_set_form.h"
 #include "ui/components/version_dlg.h"
+#include "ui/exchange/post_form.h"
 #include "ui/exchange/restore_pat_dlg.h"
 #include "ui/ledgerwin/find_dlg.h"
 #include "ui/qtext.h"
@@ -340,6 +341,19 @@ RestoreColumnsResult QtQuestions::AssignRestoreColumns(const RestoreColumnsReque
 
 std::unique_ptr<ProgressReport> QtQuestions::BeginProgress(const ProgressRequest& request) {
     return std::make_unique<ProgressWindow>(parent_, request);
+}
+
+TPostForm* QtQuestions::PostForm() {
+    if (!post_form_) post_form_ = new TPostForm(*this, user_settings_, parent_);
+    return post_form_;
+}
+
+std::optional<PostFormResult> QtQuestions::ShowPostForm(const PostFormRequest& request) {
+    if (request.table == nullptr) return std::nullopt;
+    TPostForm* form = PostForm();
+    form->Show(request);
+    if (form->exec() != QDialog::Accepted) return std::nullopt;
+    return form->Selection();
 }
 
 }  // namespace ravelto::ui

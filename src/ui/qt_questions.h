@@ -9,6 +9,10 @@
 
 #include "core/ledger/questions.h"
 
+namespace ravelto::platform {
+class UserSettings;
+}
+
 namespace ravelto::ui {
 
 class TUserSetForm;
@@ -21,6 +25,7 @@ class TMSetDlg;
 class TFindDlg;
 class TSettleDlg;
 class TRestorePatDlg;
+class TPostForm;
 
 class QtQuestions : public Questions {
   public:
@@ -31,6 +36,8 @@ class QtQuestions : public Questions {
 
     // The window the dialogs belong to (the ledger window once it exists).
     void SetParent(QWidget* parent);
+    // Where windows keep their placement (the postal window's).
+    void SetUserSettings(platform::UserSettings* settings) { user_settings_ = settings; }
 
     Answer Message(const MessageRequest& request) override;
     std::optional<std::string> InputBox(const InputRequest& request) override;
@@ -61,6 +68,9 @@ class QtQuestions : public Questions {
     // A progress dialog over the window, shown once the command has run half
     // a second.
     std::unique_ptr<ProgressReport> BeginProgress(const ProgressRequest& request) override;
+    // TPostForm, created on first use and kept.
+    std::optional<PostFormResult> ShowPostForm(const PostFormRequest& request) override;
+    TPostForm* PostForm();
 
     // The dialogs (created on first call).
     TUserSetForm* UserSetForm();
@@ -82,6 +92,8 @@ class QtQuestions : public Questions {
     QPointer<TFindDlg> find_dlg_;
     QPointer<TSettleDlg> settle_dlg_;
     QPointer<TRestorePatDlg> restore_pat_dlg_;
+    QPointer<TPostForm> post_form_;
+    platform::UserSettings* user_settings_ = nullptr;
 };
 
 // Message text of the core ("\r" breaks a line) for a Qt label.

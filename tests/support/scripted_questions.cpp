@@ -94,6 +94,11 @@ RestoreColumnsResult ScriptedQuestions::AssignRestoreColumns(const RestoreColumn
                                       RestoreColumnsResult{false, request.left, request.right});
 }
 
+std::optional<PostFormResult> ScriptedQuestions::ShowPostForm(const PostFormRequest& request) {
+    return Take<std::optional<PostFormResult>>("post-form", request.search_text, request,
+                                               std::nullopt);
+}
+
 namespace {
 
 class ScriptedProgress : public ProgressReport {

@@ -62,6 +62,9 @@ class ScriptedQuestions : public Questions {
     // Answer: RestoreColumnsResult ("restore-columns").
     RestoreColumnsResult AssignRestoreColumns(const RestoreColumnsRequest& request) override;
 
+    // Answer: std::optional<PostFormResult> ("post-form").
+    std::optional<PostFormResult> ShowPostForm(const PostFormRequest& request) override;
+
     // Progress is not a question: it takes no answer. A command's progress
     // reports cancel from the `steps`-th step on (-1: never).
     std::unique_ptr<ProgressReport> BeginProgress(const ProgressRequest& request) override;

@@ -22,6 +22,11 @@
 #include "core/settings/title_colors.h"
 #include "core/text/eradate.h"
 
+namespace ravelto::store {
+class Database;
+class Table;
+}  // namespace ravelto::store
+
 namespace ravelto {
 
 enum class MessageKind { Information, Warning, Error, Confirmation };
@@ -189,6 +194,23 @@ struct PrintRangeRequest {
     int selected = 0;
 };
 
+// TPostForm (郵便番号変換) over the postal code table, opened on its current
+// record; its search panel shown holding `search_text` when `search_panel`.
+// データ読込 loads the table through `db` (a connection of the postal table's
+// own). Result: the selected record's code and address after OK(&Y), or
+// nothing.
+struct PostFormRequest {
+    store::Database* db = nullptr;
+    store::Table* table = nullptr;
+    std::filesystem::path start_dir;
+    bool search_panel = false;
+    std::string search_text;
+};
+struct PostFormResult {
+    std::string code;
+    std::string address;
+};
+
 class Questions {
   public:
     virtual ~Questions() = default;
@@ -231,6 +253,11 @@ class Questions {
     // Without a dialog no column is assigned.
     virtual RestoreColumnsResult AssignRestoreColumns(const RestoreColumnsRequest& request) {
         return {false, request.left, request.right};
+    }
+    // Without a window no postal code is chosen.
+    virtual std::optional<PostFormResult> ShowPostForm(const PostFormRequest& request) {
+        (void)request;
+        return std::nullopt;
     }
     // Without a window nothing is shown and nothing cancels.
     virtual std::unique_ptr<ProgressReport> BeginProgress(const ProgressRequest& request) {

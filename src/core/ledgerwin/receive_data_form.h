@@ -120,6 +120,9 @@ class ReceiveDataForm {
     // header line or a cancel leaves the tables and the view as they were,
     // with a message; rows that could not be stored are listed at the end.
     void ReSt1Click();
+    // Double-clicks on 住所 and 郵便番号: the postal code window, over
+    // PostData.db opened on first use on a connection of its own.
+    void PostalDblClick(int field_index);
     const exchange::RestoreColumnLists& RestoreColumns() const { return restore_columns_; }
 
     // Search: 検索(&F) and the button FindSpeed, 次を検索(&S) (FindNextSpeed)
@@ -227,6 +230,9 @@ class ReceiveDataForm {
     std::string MonthFilterOf(int tab) const;
     // Request.DB and ReExpense.db, open once the first import ran.
     std::shared_ptr<exchange::InvoicingTables> invoicing_;
+    // PostData.db and its connection, once a lookup needed them.
+    std::unique_ptr<store::Database> postal_db_;
+    store::Table* postal_ = nullptr;
     // The column-assignment dialog's lists, kept while the program runs.
     exchange::RestoreColumnLists restore_columns_ = exchange::InitialRestoreColumns();
 

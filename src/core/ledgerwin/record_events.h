@@ -12,6 +12,7 @@
 // Every command here that writes runs in one transaction: a ledger record and
 // its totals record are written together or not at all.
 
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <stdexcept>
@@ -107,6 +108,16 @@ class LedgerRecordEvents {
 
     // A double-click on a date field: the date dialog, its result stored.
     void DateFieldDblClick(int field_index);
+
+    // DBMemo2DblClick on 住所: the postal window opened at the record's
+    // postal code (asked for when it has none); OK sets 住所 and 郵便番号.
+    // DBMemo26DblClick on 郵便番号: opened at the record's address, or with
+    // its search panel holding the address when no entry begins with it; OK
+    // sets 郵便番号. Nothing happens while the field takes no entry.
+    void AddressDblClick(store::Database& post_db, store::Table& post_data,
+                         const std::filesystem::path& start_dir);
+    void PostCodeDblClick(store::Database& post_db, store::Table& post_data,
+                          const std::filesystem::path& start_dir);
 
     // A click in a field: the text for status-bar panel 0, or nothing when
     // the status bar keeps its text.

@@ -14,6 +14,7 @@
 
 #include "core/ledger/questions.h"
 #include "core/ledgerwin/record_events.h"
+#include "core/store/ledger_tables.h"
 #include "core/store/record_store.h"
 #include "core/text/cp932.h"
 #include "ui/ledgerwin/record_grid.h"
@@ -111,9 +112,14 @@ void TReceiveDataForm::ConnectGrid() {
     grid_->FieldDblClick = [this](int row, int field) {
         if (busy_) return;
         LedgerRecordEvents* events = core_->RecordEvents();
-        if (events == nullptr || row != grid_->CurrentRow() || !IsDateField(field)) return;
+        if (events == nullptr || row != grid_->CurrentRow()) return;
+        const bool postal = field == ledger::rcv::kAddress || field == ledger::rcv::kPostCode;
+        if (!IsDateField(field) && !postal) return;
         if (!CommitTyped()) return;
-        Run([events, field] { events->DateFieldDblClick(field); });
+        if (postal)
+            Run([this, field] { core_->PostalDblClick(field); });
+        else
+            Run([events, field] { events->DateFieldDblClick(field); });
     };
     grid_->FieldClick = [this](int, int field) {
         if (busy_) return;

@@ -9,6 +9,10 @@
 
 #include "core/ledger/questions.h"
 
+namespace ravelto::platform {
+class UserSettings;
+}
+
 namespace ravelto::ui {
 
 class TUserSetForm;
@@ -21,6 +25,9 @@ class TMSetDlg;
 class TFindDlg;
 class TSettleDlg;
 class TRestorePatDlg;
+class TPrintPatDlg;
+class TInDTLenForm;
+class TPrDateSelDlg;
 
 class QtQuestions : public Questions {
   public:
@@ -31,6 +38,9 @@ class QtQuestions : public Questions {
 
     // The window the dialogs belong to (the ledger window once it exists).
     void SetParent(QWidget* parent);
+    // The per-user store where windows keep their placement (it outlives
+    // this); without it they open where they were designed.
+    void SetUserSettings(platform::UserSettings* settings) { user_settings_ = settings; }
 
     Answer Message(const MessageRequest& request) override;
     std::optional<std::string> InputBox(const InputRequest& request) override;
@@ -62,6 +72,15 @@ class QtQuestions : public Questions {
     // a second.
     std::unique_ptr<ProgressReport> BeginProgress(const ProgressRequest& request) override;
 
+    // TPrintPatDlg, TInDTLenForm and TPrDateSelDlg, created on first use and kept.
+    std::optional<print::ListPrintSettings> EditListPrintSettings(
+        const ListPrintSettingsRequest& request) override;
+    std::optional<print::WidthGrid> EditPrintWidths(const PrintWidthsRequest& request) override;
+    std::optional<int> ChoosePrintRange(const PrintRangeRequest& request) override;
+    TPrintPatDlg* PrintPatDlg();
+    TInDTLenForm* InDTLenForm();
+    TPrDateSelDlg* PrDateSelDlg();
+
     // The dialogs (created on first call).
     TUserSetForm* UserSetForm();
     TColorDlg* ColorDlg();
@@ -82,6 +101,10 @@ class QtQuestions : public Questions {
     QPointer<TFindDlg> find_dlg_;
     QPointer<TSettleDlg> settle_dlg_;
     QPointer<TRestorePatDlg> restore_pat_dlg_;
+    QPointer<TPrintPatDlg> print_pat_dlg_;
+    QPointer<TInDTLenForm> in_dt_len_form_;
+    QPointer<TPrDateSelDlg> pr_date_sel_dlg_;
+    platform::UserSettings* user_settings_ = nullptr;
 };
 
 // Message text of the core ("\r" breaks a line) for a Qt label.

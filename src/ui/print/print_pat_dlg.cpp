@@ -145,8 +145,7 @@ TPrintPatDlg::TPrintPatDlg(QWidget* parent) : QDialog(parent) {
     date_grid->addWidget(DaySEdit, 1, 1);
     date_grid->addWidget(new QLabel(QStringLiteral("ポイント"), date), 1, 2);
     auto* no_date =
-        new QLabel(QStringLiteral("文字サイズが空か 0 のときは日付を印刷しません"), date);
-    no_date->setWordWrap(true);
+        new QLabel(QStringLiteral("文字サイズが空か 0 のときは\n日付を印刷しません"), date);
     date_grid->addWidget(no_date, 2, 0, 1, 3);
     CheckBox1 = new QCheckBox(QStringLiteral("位取り点の付加"), this);
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));

@@ -153,8 +153,19 @@ shot list-print-settings-refused "$refused"
 xdotool windowfocus --sync "$refused"
 xdotool key Return
 sleep 0.8
-shot list-print-settings-again "$(xdotool search --sync --onlyvisible --name '^印刷設定$' | head -1)"
-xdotool windowfocus --sync "$(xdotool search --sync --onlyvisible --name '^印刷設定$' | head -1)"
+pat="$(xdotool search --sync --onlyvisible --name '^印刷設定$' | head -1)"
+shot list-print-settings-again "$pat"
+# 印刷文字サイズ変更: the font dialog on the list font.
+eval "$(xdotool getwindowgeometry --shell "$pat")"
+xdotool mousemove --sync $((X + 756)) $((Y + 433)) click 1
+fonts="$(timeout 10 xdotool search --sync --onlyvisible --name '印刷文字の指定' | head -1 || true)"
+[ -n "$fonts" ] || { echo "印刷文字サイズ変更 showed no font dialog" >&2; exit 1; }
+sleep 0.5
+shot list-print-font "$fonts"
+xdotool windowfocus --sync "$fonts"
+xdotool key Escape
+sleep 0.5
+xdotool windowfocus --sync "$pat"
 xdotool key Escape
 sleep 0.5
 dialog print-widths '印刷桁数設定' alt+e s

@@ -276,7 +276,11 @@ void TPrintPatDlg::SpeedButton4Click() {
 }
 
 void TPrintPatDlg::Button1Click() {
-    QFont current(ToQ(settings_.font.name));
+    // The dialog lists installed families: a name that stands for another
+    // (ＭＳ ゴシック for IPAGothic) opens on the family it prints with.
+    QFont named(ToQ(settings_.font.name));
+    const QString family = QFontInfo(named).family();
+    QFont current(family);
     current.setPointSize(settings_.font.size > 0 ? settings_.font.size : 9);
     QFontDialog dialog(current, this);
     dialog.setObjectName(QStringLiteral("FontDialog"));
@@ -284,9 +288,10 @@ void TPrintPatDlg::Button1Click() {
     dialog.setOption(QFontDialog::DontUseNativeDialog);
     if (dialog.exec() != QDialog::Accepted) return;
     const QFont chosen = dialog.selectedFont();
-    std::string name;
+    std::string name = settings_.font.name;
     try {
-        name = FromQ(chosen.family());
+        // The same family keeps the name it was given.
+        if (chosen.family() != family) name = FromQ(chosen.family());
     } catch (const TextError&) {
         QMessageBox::warning(this, windowTitle(),
                              QStringLiteral("フォント「%1」は名前を Shift-JIS で表せないため"

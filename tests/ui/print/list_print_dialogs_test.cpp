@@ -177,16 +177,37 @@ TEST(PrintPatDlgUi, TheFontDialogChoosesTheListFontAndKeepsItsColour) {
     dialog.SetValues(settings);
     dialog.show();
 
-    for (const bool ok : {false, true}) {
-        SCOPED_TRACE(ok ? "OK" : "cancelled");
+    struct Case {
+        const char* why;
+        const char* family;  // chosen in the font dialog; null: as it opened
+        int points;
+        bool ok;
+        const char* name;  // the list font's name afterwards
+        int height;
+    };
+    const Case cases[] = {
+        {"cancelled", "IPAMincho", 12, false, "ＭＳ ゴシック", -12},
+        // ＭＳ ゴシック prints as IPAGothic: the dialog opens on it, and
+        // another size of it keeps the name as it was.
+        {"same family", nullptr, 14, true, "ＭＳ ゴシック", -19},
+        {"another family", "IPAMincho", 12, true, "IPAMincho", -16},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
         bool shown = false;
         WhenShown([&] {
             auto* fonts = qobject_cast<QFontDialog*>(QApplication::activeModalWidget());
             ASSERT_NE(fonts, nullptr);
             shown = true;
             EXPECT_EQ(fonts->windowTitle(), QStringLiteral("印刷文字の指定"));
-            fonts->setCurrentFont(QFont(QStringLiteral("IPAGothic"), 12));
-            if (ok)
+            if (c.family == nullptr) {
+                EXPECT_EQ(fonts->currentFont().family(), QStringLiteral("IPAGothic"));
+            }
+            QFont font = fonts->currentFont();
+            if (c.family != nullptr) font.setFamily(QString::fromUtf8(c.family));
+            font.setPointSize(c.points);
+            fonts->setCurrentFont(font);
+            if (c.ok)
                 fonts->accept();
             else
                 fonts->reject();
@@ -194,16 +215,14 @@ TEST(PrintPatDlgUi, TheFontDialogChoosesTheListFontAndKeepsItsColour) {
         Click(dialog.Button1);
         EXPECT_TRUE(shown);
         const print::ListFont font = dialog.Values().font;
-        if (!ok) {
-            EXPECT_EQ(font, print::ListFont{.color = 0x0000FF});
-            continue;
-        }
-        EXPECT_EQ(font.name, "IPAGothic");
-        EXPECT_EQ(font.size, 12);
-        EXPECT_EQ(font.height, -16);
+        EXPECT_EQ(font.name, sj(c.name));
+        EXPECT_EQ(font.height, c.height);
         EXPECT_EQ(font.color, 0x0000FF);
-        EXPECT_TRUE(dialog.FontLabel->text().contains(QStringLiteral("IPAGothic")));
-        EXPECT_TRUE(dialog.FontLabel->text().contains(QStringLiteral("12")));
+        EXPECT_EQ(dialog.FontLabel->text(),
+                  QStringLiteral("%1　%2 ポイント").arg(QString::fromUtf8(c.name)).arg(font.size));
+        if (c.ok) {
+            EXPECT_EQ(font.size, c.points);
+        }
     }
 }
 

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "core/ledger/questions.h"
+#include "core/store/table_schema.h"
 #include "core/text/cp932.h"
 #include "ui/components/restore_pos.h"
 #include "ui/qtext.h"
@@ -98,7 +99,12 @@ void TInDTLenForm::SetValues(const std::vector<std::string>& fields, const print
         auto* name = new QTableWidgetItem(ToQ(fields[i]));
         name->setFlags(Qt::ItemIsEnabled);
         DBGrid1->setItem(row, 0, name);
-        DBGrid1->setItem(row, 1, new QTableWidgetItem(ToQ(shown_[i])));
+        auto* value = new QTableWidgetItem(ToQ(shown_[i]));
+        // Numbers line up on the right, as in the ledger.
+        const auto& defs = print::PrintWidthTable().fields;
+        if (i < defs.size() && defs[i].type == store::FieldType::Integer)
+            value->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        DBGrid1->setItem(row, 1, value);
     }
     DBGrid1->setCurrentCell(0, 1);
 }

@@ -123,6 +123,53 @@ dialog password-setting 'パスワードの設定' alt+e Up Up Up Up Up Return
 dialog name-groups '合計請求書の氏名の設定' alt+e Up Up Up Up Up Up Return
 dialog help 'ヘルプ' alt+h c
 
+# The list print's settings (編集 ▸ 一覧印刷設定, third from the bottom), read
+# from RcPrint.INI each time it opens: here a few items printed, framed on
+# every line, with the print date. Then the print widths of RcivLen.db
+# (印刷等桁数設定(&S)).
+{
+  printf '128\r\n-16777208\r\n0\r\n-12\r\nＭＳ ゴシック\r\n9\r\n2\r\n6\r\n3\r\n1\r\n\r\n'
+  printf '%s\r\n' 売上日 氏名 登録番号 余白1 売上 入金額1 残金合計
+  printf '\r\n1\r\n'
+} | iconv -f UTF-8 -t CP932 > RcPrint.INI
+printf '60\r\n9\r\nTrue\r\n' > RcPrintPat.INI
+dialog list-print-settings '^印刷設定$' alt+e Up Up Up Return
+# A count per page too large: OK names the box, and the dialog comes back
+# with what was typed.
+xdotool windowfocus --sync "$main"
+xdotool key --delay 200 alt+e Up Up Up Return
+pat="$(timeout 10 xdotool search --sync --onlyvisible --name '^印刷設定$' | head -1 || true)"
+[ -n "$pat" ] || { echo "一覧印刷設定 showed no dialog" >&2; exit 1; }
+sleep 0.5
+eval "$(xdotool getwindowgeometry --shell "$pat")"
+xdotool mousemove --sync $((X + 787)) $((Y + 163)) click 1  # １頁に印刷する件数
+xdotool key ctrl+a
+xdotool type --delay 50 60000
+xdotool key Return
+refused="$(timeout 10 xdotool search --sync --onlyvisible --name '^エラー$' | head -1 || true)"
+[ -n "$refused" ] || { echo "a count of 60000 was not refused" >&2; exit 1; }
+sleep 0.5
+shot list-print-settings-refused "$refused"
+xdotool windowfocus --sync "$refused"
+xdotool key Return
+sleep 0.8
+pat="$(xdotool search --sync --onlyvisible --name '^印刷設定$' | head -1)"
+shot list-print-settings-again "$pat"
+# 印刷文字サイズ変更: the font dialog on the list font.
+eval "$(xdotool getwindowgeometry --shell "$pat")"
+xdotool mousemove --sync $((X + 756)) $((Y + 433)) click 1
+fonts="$(timeout 10 xdotool search --sync --onlyvisible --name '印刷文字の指定' | head -1 || true)"
+[ -n "$fonts" ] || { echo "印刷文字サイズ変更 showed no font dialog" >&2; exit 1; }
+sleep 0.5
+shot list-print-font "$fonts"
+xdotool windowfocus --sync "$fonts"
+xdotool key Escape
+sleep 0.5
+xdotool windowfocus --sync "$pat"
+xdotool key Escape
+sleep 0.5
+dialog print-widths '印刷桁数設定' alt+e s
+
 # The search: the dialog with the oldest month's label typed as the text (the
 # field 売上日, method 全件), then the window after OK: the oldest month's tab
 # selected, set up as a tab change sets it up, with the record found current.

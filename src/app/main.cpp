@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "core/accounting/name_groups.h"
+#include "core/print/print_widths.h"
 #include "core/store/ledger_tables.h"
 #include "core/store/record_store.h"
 #include "platform/caps_lock.h"
@@ -71,11 +72,13 @@ int main(int argc, char** argv) {
     store::Table* ledger = nullptr;
     store::Table* totals = nullptr;
     store::Table* groups = nullptr;
+    store::Table* widths = nullptr;
     try {
         db = std::make_unique<store::Database>(data_dir);
         ledger = &db->Open(ledger::ReceiveTable());
         totals = &db->Open(ledger::TotalsTable());
         groups = &db->Open(accounting::TotalNameTable());
+        widths = &db->Open(print::PrintWidthTable());
     } catch (const std::exception& error) {
         QMessageBox::critical(
             nullptr, title,
@@ -114,6 +117,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     form->Core().SetNameGroups(groups);
+    form->Core().SetPrintWidths(widths);
+    questions.SetUserSettings(&user_settings);
     form->UseRecordEvents(*db);
     // 編集 ▸ 合計請求書氏名設定 (N3Click): the name-group window, made once like the other dialogs.
     // A child of the ledger window, so it goes with that window and is freed by it.
@@ -123,7 +128,6 @@ int main(int argc, char** argv) {
         QObject::connect(action, &QAction::triggered, name_groups,
                          [name_groups] { ui::N3Click(*name_groups); });
     questions.SetParent(form.get());
-    questions.SetUserSettings(&user_settings);
     QObject::connect(form.get(), &ui::TReceiveDataForm::Closed, &app, &QApplication::quit,
                      Qt::QueuedConnection);
     const auto created = Steady::now();

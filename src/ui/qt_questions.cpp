@@ -22,6 +22,9 @@
 #include "ui/exchange/post_form.h"
 #include "ui/exchange/restore_pat_dlg.h"
 #include "ui/ledgerwin/find_dlg.h"
+#include "ui/print/in_dt_len_form.h"
+#include "ui/print/pr_date_sel_dlg.h"
+#include "ui/print/print_pat_dlg.h"
 #include "ui/qtext.h"
 
 namespace ravelto::ui {
@@ -100,17 +103,19 @@ QtQuestions::QtQuestions(QWidget* parent) : parent_(parent) {}
 
 QtQuestions::~QtQuestions() {
     // Dialogs without a parent window are ours to delete.
-    for (QWidget* dialog :
-         std::initializer_list<QWidget*>{user_set_form_, color_dlg_, pass_dlg_, list_edit_form_,
-                                         version_dlg_, input_set_dlg_, m_set_dlg_, find_dlg_})
+    for (QWidget* dialog : std::initializer_list<QWidget*>{
+             user_set_form_, color_dlg_, pass_dlg_, list_edit_form_, version_dlg_, input_set_dlg_,
+             m_set_dlg_, find_dlg_, settle_dlg_, restore_pat_dlg_, print_pat_dlg_, in_dt_len_form_,
+             pr_date_sel_dlg_})
         if (dialog != nullptr && dialog->parent() == nullptr) delete dialog;
 }
 
 void QtQuestions::SetParent(QWidget* parent) {
     parent_ = parent;
-    for (QWidget* dialog :
-         std::initializer_list<QWidget*>{user_set_form_, color_dlg_, pass_dlg_, list_edit_form_,
-                                         version_dlg_, input_set_dlg_, m_set_dlg_, find_dlg_})
+    for (QWidget* dialog : std::initializer_list<QWidget*>{
+             user_set_form_, color_dlg_, pass_dlg_, list_edit_form_, version_dlg_, input_set_dlg_,
+             m_set_dlg_, find_dlg_, settle_dlg_, restore_pat_dlg_, print_pat_dlg_, in_dt_len_form_,
+             pr_date_sel_dlg_})
         if (dialog != nullptr) dialog->setParent(parent, dialog->windowFlags());
 }
 
@@ -354,6 +359,43 @@ std::optional<PostFormResult> QtQuestions::ShowPostForm(const PostFormRequest& r
     form->Show(request);
     if (form->exec() != QDialog::Accepted) return std::nullopt;
     return form->Selection();
+}
+
+TPrintPatDlg* QtQuestions::PrintPatDlg() {
+    if (!print_pat_dlg_) print_pat_dlg_ = new TPrintPatDlg(parent_);
+    return print_pat_dlg_;
+}
+
+TInDTLenForm* QtQuestions::InDTLenForm() {
+    if (!in_dt_len_form_) in_dt_len_form_ = new TInDTLenForm(user_settings_, parent_);
+    return in_dt_len_form_;
+}
+
+TPrDateSelDlg* QtQuestions::PrDateSelDlg() {
+    if (!pr_date_sel_dlg_) pr_date_sel_dlg_ = new TPrDateSelDlg(parent_);
+    return pr_date_sel_dlg_;
+}
+
+std::optional<print::ListPrintSettings> QtQuestions::EditListPrintSettings(
+    const ListPrintSettingsRequest& request) {
+    TPrintPatDlg* dialog = PrintPatDlg();
+    dialog->SetValues(request.settings);
+    if (dialog->exec() != QDialog::Accepted) return std::nullopt;
+    return dialog->Values();
+}
+
+std::optional<print::WidthGrid> QtQuestions::EditPrintWidths(const PrintWidthsRequest& request) {
+    TInDTLenForm* dialog = InDTLenForm();
+    dialog->SetValues(request.fields, request.grid);
+    if (dialog->exec() != QDialog::Accepted) return std::nullopt;
+    return dialog->Values();
+}
+
+std::optional<int> QtQuestions::ChoosePrintRange(const PrintRangeRequest& request) {
+    TPrDateSelDlg* dialog = PrDateSelDlg();
+    dialog->SetItems(request.items, request.label, request.selected);
+    if (dialog->exec() != QDialog::Accepted || dialog->Selected() < 0) return std::nullopt;
+    return dialog->Selected();
 }
 
 }  // namespace ravelto::ui

@@ -26,6 +26,9 @@ class TFindDlg;
 class TSettleDlg;
 class TRestorePatDlg;
 class TPostForm;
+class TPrintPatDlg;
+class TInDTLenForm;
+class TPrDateSelDlg;
 
 class QtQuestions : public Questions {
   public:
@@ -36,7 +39,8 @@ class QtQuestions : public Questions {
 
     // The window the dialogs belong to (the ledger window once it exists).
     void SetParent(QWidget* parent);
-    // Where windows keep their placement (the postal window's).
+    // The per-user store where windows keep their placement (it outlives
+    // this); without it they open where they were designed.
     void SetUserSettings(platform::UserSettings* settings) { user_settings_ = settings; }
 
     Answer Message(const MessageRequest& request) override;
@@ -72,6 +76,15 @@ class QtQuestions : public Questions {
     std::optional<PostFormResult> ShowPostForm(const PostFormRequest& request) override;
     TPostForm* PostForm();
 
+    // TPrintPatDlg, TInDTLenForm and TPrDateSelDlg, created on first use and kept.
+    std::optional<print::ListPrintSettings> EditListPrintSettings(
+        const ListPrintSettingsRequest& request) override;
+    std::optional<print::WidthGrid> EditPrintWidths(const PrintWidthsRequest& request) override;
+    std::optional<int> ChoosePrintRange(const PrintRangeRequest& request) override;
+    TPrintPatDlg* PrintPatDlg();
+    TInDTLenForm* InDTLenForm();
+    TPrDateSelDlg* PrDateSelDlg();
+
     // The dialogs (created on first call).
     TUserSetForm* UserSetForm();
     TColorDlg* ColorDlg();
@@ -93,6 +106,9 @@ class QtQuestions : public Questions {
     QPointer<TSettleDlg> settle_dlg_;
     QPointer<TRestorePatDlg> restore_pat_dlg_;
     QPointer<TPostForm> post_form_;
+    QPointer<TPrintPatDlg> print_pat_dlg_;
+    QPointer<TInDTLenForm> in_dt_len_form_;
+    QPointer<TPrDateSelDlg> pr_date_sel_dlg_;
     platform::UserSettings* user_settings_ = nullptr;
 };
 

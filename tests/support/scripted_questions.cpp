@@ -122,6 +122,17 @@ std::optional<int> ScriptedQuestions::ChoosePrintRange(const PrintRangeRequest& 
     return Take<std::optional<int>>("print-range", request.label, request, std::nullopt);
 }
 
+std::optional<print::ListPrintSettings> ScriptedQuestions::EditListPrintSettings(
+    const ListPrintSettingsRequest& request) {
+    return Take<std::optional<print::ListPrintSettings>>("list-print-settings", {}, request,
+                                                         std::nullopt);
+}
+
+std::optional<print::WidthGrid> ScriptedQuestions::EditPrintWidths(
+    const PrintWidthsRequest& request) {
+    return Take<std::optional<print::WidthGrid>>("print-widths", {}, request, std::nullopt);
+}
+
 void ScriptedQuestions::ShowVersion() {
     asked_.push_back({"version", {}, {}});
 }

@@ -75,6 +75,11 @@ class ScriptedQuestions : public Questions {
     int ProgressShown() const { return progress_shown_; }
     // Answer: std::optional<int> ("print-range").
     std::optional<int> ChoosePrintRange(const PrintRangeRequest& request) override;
+    // Answers: std::optional<print::ListPrintSettings> ("list-print-settings"),
+    // std::optional<print::WidthGrid> ("print-widths").
+    std::optional<print::ListPrintSettings> EditListPrintSettings(
+        const ListPrintSettingsRequest& request) override;
+    std::optional<print::WidthGrid> EditPrintWidths(const PrintWidthsRequest& request) override;
 
     // Takes the next answer as T for a question of `kind`; records the question.
     template <class T>

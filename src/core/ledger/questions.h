@@ -18,6 +18,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/print/list_print_settings.h"
+#include "core/print/print_widths.h"
 #include "core/settings/company_info.h"
 #include "core/settings/title_colors.h"
 #include "core/text/eradate.h"
@@ -211,6 +213,20 @@ struct PostFormResult {
     std::string address;
 };
 
+// TPrintPatDlg (印刷設定): the list print settings as read from RcPrint.INI
+// and RcPrintPat.INI. Result: the settings as the dialog leaves them after
+// OK, or nothing.
+struct ListPrintSettingsRequest {
+    print::ListPrintSettings settings;
+};
+
+// TInDTLenForm (印刷桁数設定): the fields of RcivLen.db and the values of its
+// record, one text per field. Result: the values after OK, or nothing.
+struct PrintWidthsRequest {
+    std::vector<std::string> fields;
+    print::WidthGrid grid;
+};
+
 class Questions {
   public:
     virtual ~Questions() = default;
@@ -266,6 +282,18 @@ class Questions {
     }
     // Without a dialog nothing is printed.
     virtual std::optional<int> ChoosePrintRange(const PrintRangeRequest& request) {
+        (void)request;
+        return std::nullopt;
+    }
+
+    // Without a dialog the settings stay.
+    virtual std::optional<print::ListPrintSettings> EditListPrintSettings(
+        const ListPrintSettingsRequest& request) {
+        (void)request;
+        return std::nullopt;
+    }
+    // Without a window the widths stay.
+    virtual std::optional<print::WidthGrid> EditPrintWidths(const PrintWidthsRequest& request) {
         (void)request;
         return std::nullopt;
     }

@@ -175,6 +175,20 @@ class ReceiveDataForm {
     // 確定設定: the carry-over method from TSettleDlg.
     void N10Click();
 
+    // ---- The list print's settings -------------------------------------------
+    // RcivLen.db, the print widths. Without it 印刷等桁数設定 does nothing.
+    void SetPrintWidths(store::Table* widths) { widths_ = widths; }
+    store::Table* PrintWidths() { return widths_; }
+    // 一覧印刷設定: TPrintPatDlg with the settings of RcPrint.INI and
+    // RcPrintPat.INI; on OK both files are written. A box that holds no fit
+    // number, or a file that cannot be written, is said in a message and the
+    // dialog comes back with what was typed.
+    void PrintSBClick();
+    // 印刷等桁数設定: TInDTLenForm over the current record of RcivLen.db,
+    // posted on OK. A value that is not fit is named in a message and the
+    // window comes back with what was typed; nothing is written until all fit.
+    void S1Click();
+
     // The ledger view's record count (FormPaint).
     int RecordCount() const;
 
@@ -211,6 +225,7 @@ class ReceiveDataForm {
     store::Table& ledger_;
     store::Table& totals_;
     store::Table* groups_ = nullptr;
+    store::Table* widths_ = nullptr;
     const Clock& clock_;
     std::filesystem::path start_dir_;
     Questions& questions_;

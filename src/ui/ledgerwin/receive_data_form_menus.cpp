@@ -76,7 +76,8 @@ void TReceiveDataForm::BuildMenus() {
             [this] { Command([this] { core_->N14Click(); }); });
     connect(AddAction(edit, "User1", Q("自社情報(&J)")), &QAction::triggered, this,
             [this] { Command([this] { core_->User1Click(); }); });
-    AddAction(edit, "ItemLen1", Q("印刷等桁数設定(&S)"));
+    connect(AddAction(edit, "ItemLen1", Q("印刷等桁数設定(&S)")), &QAction::triggered, this,
+            [this] { Command([this] { core_->S1Click(); }); });
     connect(AddAction(edit, "T1", Q("ﾀｲﾄﾙ色変更(&T)")), &QAction::triggered, this, [this] {
         Command([this] {
             core_->T1Click();
@@ -128,7 +129,8 @@ void TReceiveDataForm::BuildMenus() {
     connect(limited, &QAction::triggered, this,
             [this] { Command([this] { core_->BackupPeriodLimitClick(); }); });
     edit->addSeparator();
-    AddAction(edit, "ListPrintSet1", Q("一覧印刷設定"));
+    connect(AddAction(edit, "ListPrintSet1", Q("一覧印刷設定")), &QAction::triggered, this,
+            [this] { Command([this] { core_->PrintSBClick(); }); });
     AddAction(edit, "PrintSet1", Q("印刷設定"));
     AddAction(edit, "PrintOrder1", Q("印刷順序変更"));
 

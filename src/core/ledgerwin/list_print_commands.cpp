@@ -1,0 +1,61 @@
+// 一覧印刷設定 (PrintSBClick) and 印刷等桁数設定 (S1Click): the settings of
+// the list print, asked for and kept. A value the user typed is never lost to
+// a refusal: the dialog comes back with it until it fits or is cancelled.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/ledgerwin/receive_data_form.h"
+#include "core/print/list_print_settings.h"
+#include "core/print/print_widths.h"
+#include "core/settings/settings_file.h"
+#include "core/store/record_store.h"
+#include "core/store/store_error.h"
+
+namespace ravelto::ledgerwin {
+
+void ReceiveDataForm::PrintSBClick() {
+    print::ListPrintSettings settings;
+    settings.Read(start_dir_);
+    for (;;) {
+        std::optional<print::ListPrintSettings> edited =
+            questions_.EditListPrintSettings({settings});
+        if (!edited) return;
+        settings = std::move(*edited);
+        try {
+            print::SaveListPrintSettings(settings, start_dir_);
+            return;
+        } catch (const print::ListPrintError& error) {
+            ShowError(questions_, error);
+        } catch (const SettingsFileError& error) {
+            // A read-only folder or a full disk: the choices stay for another try.
+            ShowError(questions_, error);
+        }
+    }
+}
+
+void ReceiveDataForm::S1Click() {
+    if (widths_ == nullptr) return;
+    PrintWidthsRequest request;
+    for (const store::FieldDef& field : print::PrintWidthTable().fields)
+        request.fields.push_back(field.name);
+    request.grid = print::ReadWidthGrid(*widths_);
+    for (;;) {
+        std::optional<print::WidthGrid> edited = questions_.EditPrintWidths(request);
+        if (!edited) return;
+        request.grid = std::move(*edited);
+        try {
+            print::PostWidthGrid(*widths_, request.grid);
+            return;
+        } catch (const print::ListPrintError& error) {
+            ShowError(questions_, error);
+        } catch (const store::StoreError& error) {
+            // The table is held elsewhere or the disk is full: the record
+            // stays as it was and the values typed stay for another try.
+            ShowError(questions_, error);
+        }
+    }
+}
+
+}  // namespace ravelto::ledgerwin

@@ -10,11 +10,13 @@
 #include <memory>
 
 #include "core/accounting/name_groups.h"
+#include "core/print/print_widths.h"
 #include "core/store/ledger_tables.h"
 #include "core/store/record_store.h"
 #include "platform/caps_lock.h"
 #include "platform/help_viewer.h"
 #include "platform/ledger_lock.h"
+#include "platform/print_jobs.h"
 #include "platform/printers.h"
 #include "platform/single_instance.h"
 #include "platform/user_settings.h"
@@ -22,6 +24,8 @@
 #include "ui/application_setup.h"
 #include "ui/guarded_application.h"
 #include "ui/ledgerwin/receive_data_form.h"
+#include "ui/print/list_print_command.h"
+#include "ui/print/print_destination.h"
 #include "ui/qt_questions.h"
 
 namespace {
@@ -71,11 +75,13 @@ int main(int argc, char** argv) {
     store::Table* ledger = nullptr;
     store::Table* totals = nullptr;
     store::Table* groups = nullptr;
+    store::Table* print_widths = nullptr;
     try {
         db = std::make_unique<store::Database>(data_dir);
         ledger = &db->Open(ledger::ReceiveTable());
         totals = &db->Open(ledger::TotalsTable());
         groups = &db->Open(accounting::TotalNameTable());
+        print_widths = &db->Open(print::PrintWidthTable());
     } catch (const std::exception& error) {
         QMessageBox::critical(
             nullptr, title,
@@ -123,6 +129,13 @@ int main(int argc, char** argv) {
         QObject::connect(action, &QAction::triggered, name_groups,
                          [name_groups] { ui::N3Click(*name_groups); });
     questions.SetParent(form.get());
+    // ﾌｧｲﾙ ▸ 一覧印刷: the print dialog, then the pages to its printer or PDF file.
+    ui::PrintDestinationDialog print_dialog(start_dir, questions, form.get());
+    std::unique_ptr<platform::PrintJobs> print_jobs = platform::MakePrintJobs();
+    ui::PrintServices print_services{questions, *print_jobs, form.get()};
+    form->UseListPrint([&] {
+        ui::PrintBClick(form->Core(), *print_widths, print_dialog.Chooser(), print_services);
+    });
     QObject::connect(form.get(), &ui::TReceiveDataForm::Closed, &app, &QApplication::quit,
                      Qt::QueuedConnection);
     const auto created = Steady::now();

@@ -101,12 +101,6 @@ std::optional<PrintDestination> PrintDestinationDialog::Choose() {
     dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
     dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
     dialog.setOption(QAbstractPrintDialog::PrintCollateCopies, false);
-    // The file entry of the printer list, after the printers, in our words.
-    if (auto* printers = dialog.findChild<QComboBox*>(QStringLiteral("printers"))) {
-        const int last = printers->count() - 1;
-        if (last >= 0 && last >= QPrinterInfo::availablePrinterNames().size())
-            printers->setItemText(last, PdfEntryText());
-    }
     bool preview = false;
     if (auto* buttons = dialog.findChild<QDialogButtonBox*>()) {
         QPushButton* button =
@@ -117,7 +111,16 @@ std::optional<PrintDestination> PrintDestinationDialog::Choose() {
             dialog.accept();
         });
     }
-    if (Shown) QTimer::singleShot(0, &dialog, [this, &dialog] { Shown(dialog); });
+    // The file entry of the printer list, after the printers, in our words
+    // (the dialog fills the list as it shows itself).
+    QTimer::singleShot(0, &dialog, [this, &dialog] {
+        if (auto* printers = dialog.findChild<QComboBox*>(QStringLiteral("printers"))) {
+            const int last = printers->count() - 1;
+            if (last >= 0 && last >= QPrinterInfo::availablePrinterNames().size())
+                printers->setItemText(last, PdfEntryText());
+        }
+        if (Shown) Shown(dialog);
+    });
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
 
     PrintDestination destination = DestinationOf(printer, preview);

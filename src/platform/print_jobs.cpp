@@ -52,6 +52,9 @@ class CupsPrintJobs : public PrintJobs {
             if (!state) return JobOutcome::Refused;
             switch (*state) {
                 case IPP_JSTATE_ABORTED:
+                // Stopped by an error of the printer or its filters: it
+                // waits for someone to mend the queue and has not printed.
+                case IPP_JSTATE_STOPPED:
                     return JobOutcome::Failed;
                 case IPP_JSTATE_CANCELED:
                     return JobOutcome::Cancelled;

@@ -14,7 +14,7 @@ namespace ravelto::platform {
 enum class JobOutcome {
     Accepted,   // queued, printing or printed
     Refused,    // no job arrived: the queue did not take it
-    Failed,     // the job was aborted by the print system
+    Failed,     // the job was aborted, or stopped by an error, in the print system
     Cancelled,  // the job was cancelled
     Unknown,    // the print system cannot be asked (no CUPS)
 };

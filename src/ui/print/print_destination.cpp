@@ -104,7 +104,7 @@ std::optional<PrintDestination> PrintDestinationDialog::Choose() {
     bool preview = false;
     if (auto* buttons = dialog.findChild<QDialogButtonBox*>()) {
         QPushButton* button =
-            buttons->addButton(QStringLiteral("プレビュー"), QDialogButtonBox::ActionRole);
+            buttons->addButton(QStringLiteral("プレビュー(&V)"), QDialogButtonBox::ActionRole);
         button->setObjectName(QStringLiteral("PreviewButton"));
         QObject::connect(button, &QPushButton::clicked, &dialog, [&dialog, &preview] {
             preview = true;

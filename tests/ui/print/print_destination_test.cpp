@@ -138,5 +138,21 @@ TEST_F(ListPrintWindowTest, CtrlPPrintsTheViewToTheChosenDestination) {
     EXPECT_TRUE(questions_.Messages().empty());
 }
 
+TEST_F(ListPrintWindowTest, ARecordBeingEditedIsSavedAndPrintedAsSaved) {
+    TReceiveDataForm& window = StartedWindow();
+    const fs::path pdf = Workspace::StartDir() / "edited.pdf";
+    PrintDestination destination;
+    destination.pdf_file = QString::fromStdString(pdf.string());
+    window.UseListPrint([&] {
+        PrintBClick(
+            window.Core(), widths_, [&] { return destination; }, services_);
+    });
+    ledger_.Edit();
+    ledger_.SetText(sj("氏名"), sj("田中"));
+    window.Action("ListPrint1")->trigger();
+    EXPECT_EQ(ledger_.GetState(), store::State::Browse);
+    EXPECT_NE(testing::PdfText(pdf).find("田中"), std::string::npos) << testing::PdfText(pdf);
+}
+
 }  // namespace
 }  // namespace ravelto::ui

@@ -7,9 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QApplication>
 #include <QImage>
 #include <QPainter>
+#include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QTimer>
 #include <algorithm>
 #include <filesystem>
 #include <sstream>
@@ -232,6 +236,26 @@ TEST_F(PrintOutputTest, ThePreviewShowsThePagesAndPrintsOnlyWhenAsked) {
     }
     EXPECT_EQ(PdfText(shown), PdfText(Workspace::StartDir() / "printed.pdf"));
     EXPECT_TRUE(questions_.Messages().empty());
+}
+
+TEST_F(PrintOutputTest, ThePreviewWindowsPrintButtonPrintsThroughTheSamePath) {
+    AddRecord("山田", "100");
+    const print::ListPrintout printout =
+        print::LayoutListPrint(Input({{"氏名", 10}, {"売上", 10}}), ledger_, totals_);
+    PrintDestination destination = Pdf("from-preview.pdf");
+    destination.preview = true;
+    bool shown = false;
+    QTimer::singleShot(0, [&shown] {
+        auto* preview = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
+        if (!preview) return;
+        shown = true;
+        for (QAction* action : preview->findChildren<QAction*>())
+            if (action->text() == QCoreApplication::translate("QPrintPreviewDialog", "Print"))
+                action->trigger();
+    });
+    EXPECT_EQ(PrintListPrintout(printout, destination, services_), PrintResult::Printed);
+    EXPECT_TRUE(shown);
+    EXPECT_NE(PdfText(Workspace::StartDir() / "from-preview.pdf").find("山田"), std::string::npos);
 }
 
 // A form of one record: an item where its layout units say, over the form's

@@ -14,11 +14,12 @@ namespace {
 
 #ifdef RAVELTO_HAVE_CUPS
 
-// The jobs of one queue, freed on every way out.
+// This user's jobs on one queue (another user's job sent meanwhile is not
+// taken for ours), freed on every way out.
 class JobList {
   public:
     JobList(const QByteArray& printer, int which) {
-        count_ = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs_, printer.constData(), 0, which);
+        count_ = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs_, printer.constData(), 1, which);
         if (count_ < 0) count_ = 0;
     }
     ~JobList() { cupsFreeJobs(count_, jobs_); }

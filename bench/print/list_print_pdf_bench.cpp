@@ -46,7 +46,8 @@ struct MonthForPdf {
         o.per_month = 1000;
         const std::string label = ledger::GenerateLedger(db, o).month_labels.back();
         const std::string month = sj("(売上日 = ") + store::QuoteValue(label + "*") + ")";
-        for (store::Table* t : {&db.Open(ledger::ReceiveTable()), &db.Open(ledger::TotalsTable())}) {
+        for (store::Table* t :
+             {&db.Open(ledger::ReceiveTable()), &db.Open(ledger::TotalsTable())}) {
             t->SetFilter(month);
             t->SetFiltered(true);
         }

@@ -79,7 +79,6 @@ const ListPainter::Pitch& ListPainter::PitchOf(int points) {
 bool ListPainter::NextLine(const Pitch& pitch) {
     if (sheet_used_ && y_ + pitch.height > page_height_ + 0.5) {
         if (!printer_.newPage()) return false;
-        ++sheets_;
         y_ = 0;
     }
     sheet_used_ = true;

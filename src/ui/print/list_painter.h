@@ -29,10 +29,6 @@ class ListPainter {
     // False when the printer could not start a new sheet.
     bool Paint(const print::ListPage& page);
 
-    // How many sheets Paint has filled so far (a page of the list that
-    // overflows its sheet takes more than one).
-    int Sheets() const { return sheets_; }
-
   private:
     struct Pitch {
         QFont font;
@@ -53,7 +49,6 @@ class ListPainter {
     double page_width_ = 0;
     double page_height_ = 0;
     double y_ = 0;  // top of the next line
-    int sheets_ = 1;
     bool sheet_used_ = false;
     std::vector<std::pair<int, Pitch>> pitches_;
 };

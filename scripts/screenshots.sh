@@ -336,6 +336,53 @@ xdotool key Return
 sleep 0.5
 stop
 
+# 一覧印刷 (Ctrl+P): the print dialog, with "PDFに保存" beside the printers and
+# the file of the last print offered, then its プレビュー (Alt+V): a framed
+# list of two printed lines a record, ten records a page.
+printf 'a\r\nb\r\nc\r\nd\r\n\r\n\r\n\r\n' > User.INI
+{
+  printf '%s\r\n' 128 -16777208 0 -12 'ＭＳ ゴシック' 9 2 10 1 0 ''
+  for item in 余白1 売上日 氏名 登録番号 車名 売上 合計入金額 残金合計 改行 余白2 住所 電話番号; do
+    printf '%s\r\n' "$item"
+  done
+  printf '\r\n0\r\n'
+} | iconv -f UTF-8 -t CP932 > RcPrint.INI
+printf 'PDF\r\n\r\n%s\r\nA4\r\nTrue\r\n' "$work/list.pdf" > RcPrinter.INI
+start -geometry 672x493+0+0
+xdotool windowfocus --sync "$main"
+xdotool key ctrl+p
+print_dlg="$(timeout 10 xdotool search --sync --onlyvisible --name '^印刷$' | head -1 || true)"
+[ -n "$print_dlg" ] || { echo "一覧印刷 showed no print dialog" >&2; exit 1; }
+sleep 1
+shot print-dialog "$print_dlg"
+xdotool windowfocus --sync "$print_dlg"
+xdotool key alt+v
+preview="$(timeout 10 xdotool search --sync --onlyvisible --name '印刷プレビュー' | head -1 || true)"
+[ -n "$preview" ] || { echo "プレビュー showed no preview" >&2; exit 1; }
+xdotool windowsize --sync "$preview" 1000 850
+sleep 1.5
+shot print-preview-list "$preview"
+xdotool windowfocus --sync "$preview"
+xdotool key Escape
+sleep 0.5
+stop
+rm -f RcPrint.INI RcPrinter.INI
+
+# The preview of a print form over its background image (an invoice of
+# A5 landscape): forms are printed through the test program in this version.
+ui_tests="${RAVELTO_UI_TESTS:-$root/build/tests/ravelto_ui_tests}"
+QT_QPA_PLATFORM=xcb RAVELTO_SHOW_FORM_PREVIEW=1 "$ui_tests" --gtest_filter='FormPreviewShownTest.*' >"$work/preview.out" 2>&1 &
+pid=$!
+form_preview="$(timeout 20 xdotool search --sync --onlyvisible --name '印刷プレビュー' | head -1 || true)"
+[ -n "$form_preview" ] || { echo "the form showed no preview" >&2; cat "$work/preview.out" >&2; exit 1; }
+xdotool windowsize --sync "$form_preview" 1000 760
+sleep 1.5
+shot print-preview-form "$form_preview"
+xdotool windowfocus --sync "$form_preview"
+xdotool key Escape
+wait "$pid" || { cat "$work/preview.out" >&2; exit 1; }
+pid=
+
 # 再計算 and データ整理, the first two entries of 編集: the open month's totals
 # made to drift, then rebuilt from its records; the cleanup's period dialog,
 # its confirmation naming the range, and the window once every month is gone

@@ -12,6 +12,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fonts-ipafont-gothic fonts-ipafont-mincho fontconfig
   xvfb xauth x11-apps imagemagick xdotool
+  cups cups-client cups-filters poppler-utils libcups2-dev
 )
 
 SUDO=

@@ -16,6 +16,7 @@
 #include "platform/caps_lock.h"
 #include "platform/help_viewer.h"
 #include "platform/ledger_lock.h"
+#include "platform/print_jobs.h"
 #include "platform/printers.h"
 #include "platform/single_instance.h"
 #include "platform/user_settings.h"
@@ -23,6 +24,8 @@
 #include "ui/application_setup.h"
 #include "ui/guarded_application.h"
 #include "ui/ledgerwin/receive_data_form.h"
+#include "ui/print/list_print_command.h"
+#include "ui/print/print_destination.h"
 #include "ui/qt_questions.h"
 
 namespace {
@@ -128,6 +131,13 @@ int main(int argc, char** argv) {
         QObject::connect(action, &QAction::triggered, name_groups,
                          [name_groups] { ui::N3Click(*name_groups); });
     questions.SetParent(form.get());
+    // ﾌｧｲﾙ ▸ 一覧印刷: the print dialog, then the pages to its printer or PDF file.
+    ui::PrintDestinationDialog print_dialog(start_dir, questions, form.get());
+    std::unique_ptr<platform::PrintJobs> print_jobs = platform::MakePrintJobs();
+    ui::PrintServices print_services{questions, *print_jobs, form.get()};
+    form->UseListPrint([&] {
+        ui::PrintBClick(form->Core(), *widths, print_dialog.Chooser(), print_services);
+    });
     QObject::connect(form.get(), &ui::TReceiveDataForm::Closed, &app, &QApplication::quit,
                      Qt::QueuedConnection);
     const auto created = Steady::now();

@@ -24,6 +24,9 @@ class Database;
 class Table;
 }  // namespace ravelto::store
 
+namespace ravelto::print {
+struct ListPrintout;
+}
 namespace ravelto::exchange {
 struct InvoicingTables;
 }
@@ -124,6 +127,13 @@ class ReceiveDataForm {
     // PostData.db opened on first use on a connection of its own.
     void PostalDblClick(int field_index);
     const exchange::RestoreColumnLists& RestoreColumns() const { return restore_columns_; }
+
+    // 一覧印刷 (PrintBClick): a record being entered is saved first (when that
+    // is refused nothing is printed), then the list print of the view with
+    // the widths of `widths` (RcivLen.db), `printer_setup` asked for the
+    // destination. The pages to draw; nothing when nothing is to be printed.
+    std::optional<print::ListPrintout> PrintBClick(const store::Table& widths,
+                                                   const std::function<bool()>& printer_setup);
 
     // Search: 検索(&F) and the button FindSpeed, 次を検索(&S) (FindNextSpeed)
     // and 前を検索(&B) (FindBackSpeed). A search that ends in another month

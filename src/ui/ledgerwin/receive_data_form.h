@@ -103,6 +103,10 @@ class TReceiveDataForm : public QMainWindow {
 
     void ApplyTitleColors();
 
+    // 一覧印刷 (ListPrint1, Ctrl+P): runs `print` as a command of the window
+    // (what was typed is committed first). Unset, the entry does nothing.
+    void UseListPrint(std::function<void()> print) { list_print_ = std::move(print); }
+
   signals:
     // The window has closed: the program ends (other windows, such as the
     // help, go with it).
@@ -188,6 +192,7 @@ class TReceiveDataForm : public QMainWindow {
     // focus moved on by a post) are not the user's.
     bool busy_ = false;
     long long startup_ms_ = 0;
+    std::function<void()> list_print_;
 };
 
 }  // namespace ravelto::ui

@@ -41,7 +41,10 @@ void TReceiveDataForm::BuildMenus() {
     file->addSeparator();
     AddAction(file, "RepairWrite1", Q("修理明細書書込"));
     repair_separator_ = file->addSeparator();
-    AddAction(file, "ListPrint1", Q("一覧印刷(&P)"), QKeySequence(Qt::CTRL | Qt::Key_P));
+    connect(AddAction(file, "ListPrint1", Q("一覧印刷(&P)"), QKeySequence(Qt::CTRL | Qt::Key_P)),
+            &QAction::triggered, this, [this] {
+                if (list_print_) Command([this] { list_print_(); });
+            });
     for (int i = 1; i <= 10; ++i) {
         const std::string name = "Print" + std::to_string(i);
         QAction* a = AddAction(file, "", Q("定型印刷"));

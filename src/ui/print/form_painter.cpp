@@ -1,0 +1,82 @@
+#include "ui/print/form_painter.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QImage>
+#include <QImageReader>
+#include <QPainter>
+#include <QPrinter>
+
+#include "core/print/form_background.h"
+#include "core/print/layout_units.h"
+#include "ui/qtext.h"
+
+namespace ravelto::ui {
+
+namespace {
+
+// The size an item without one prints at.
+constexpr int kPlainItemPoints = 10;
+
+}  // namespace
+
+FormPage MakeFormPage(const print::PrintForms& forms, int number, print::ItemExpansion& expansion) {
+    const print::PrintForm form = forms.Read(number);
+    FormPage page;
+    page.header = form.header;
+    page.items = print::PlaceItems(form, expansion);
+    page.font = forms.ItemFont();
+    page.image_dir = forms.Directory();
+    return page;
+}
+
+int ItemLeft(const print::PlacedItem& item, int char_width) {
+    const int64_t shift = (static_cast<int64_t>(item.offset) * char_width * item.size + 50) / 100;
+    return static_cast<int>(item.x + shift);
+}
+
+std::filesystem::path FormBackground(const FormPage& page) {
+    if (!page.header.print_image) return {};
+    if (auto own = print::FormImageFile(page.image_dir, page.header.image)) return *own;
+    const std::filesystem::path blank = print::BlankImageFile(page.image_dir);
+    std::error_code ec;
+    return std::filesystem::exists(blank, ec) ? blank : std::filesystem::path();
+}
+
+void PaintFormPage(QPainter& painter, QPrinter& printer, const FormPage& page) {
+    // Device pixels per layout unit: 379 units are 100 mm.
+    const double unit = printer.logicalDpiX() / 25.4 * 100.0 / print::kUnitsPer100Mm;
+    const double unit_y = printer.logicalDpiY() / 25.4 * 100.0 / print::kUnitsPer100Mm;
+
+    const std::filesystem::path background = FormBackground(page);
+    if (!background.empty()) {
+        QImageReader reader(QString::fromStdString(background.string()));
+        reader.setAutoTransform(true);
+        const QImage image = reader.read();
+        // An image that cannot be read leaves the page without it, as a
+        // missing one does.
+        if (!image.isNull()) {
+            const QRectF paper(0, 0, print::MmToUnits(page.header.width_mm) * unit,
+                               print::MmToUnits(page.header.height_mm) * unit_y);
+            painter.drawImage(paper, image);
+        }
+    }
+
+    QFont font(ToQ(page.font));
+    font.setKerning(false);
+    painter.setPen(Qt::black);
+    int size_set = -1;
+    for (const print::PlacedItem& item : page.items) {
+        const int points = item.size > 0 ? item.size : kPlainItemPoints;
+        if (points != size_set) {
+            font.setPointSize(points);
+            painter.setFont(font);
+            size_set = points;
+        }
+        const QFontMetricsF metrics(font, &printer);
+        const QPointF top_left(ItemLeft(item, page.char_width) * unit, item.y * unit_y);
+        painter.drawText(top_left + QPointF(0, metrics.ascent()), ToQ(item.text));
+    }
+}
+
+}  // namespace ravelto::ui

@@ -383,6 +383,25 @@ xdotool key Escape
 wait "$pid" || { cat "$work/preview.out" >&2; exit 1; }
 pid=
 
+# The form chooser of 印刷設定 (its menu entry comes with the designer), and
+# the postal code window after データ読込 of the Tokyo file with its search
+# panel, both shown by the test program.
+shown() {  # shown NAME CAPTION FILTER VARIABLE: a window the test program shows, shot, closed
+  QT_QPA_PLATFORM=xcb env "$4=1" "$ui_tests" --gtest_filter="$3" >"$work/shown.out" 2>&1 &
+  pid=$!
+  local id
+  id="$(timeout 20 xdotool search --sync --onlyvisible --name "$2" | head -1 || true)"
+  [ -n "$id" ] || { echo "no window $2" >&2; cat "$work/shown.out" >&2; exit 1; }
+  sleep 1
+  shot "$1" "$id"
+  xdotool windowfocus --sync "$id"
+  xdotool key Escape
+  wait "$pid" || { cat "$work/shown.out" >&2; exit 1; }
+  pid=
+}
+shown form-chooser '^印刷名$' 'FormChooserShownTest.*' RAVELTO_SHOW_FORM_CHOOSER
+shown postal-window '郵便番号変換' 'PostFormTest.ShownForTheScreenshots' RAVELTO_SHOW_POST_FORM
+
 # 再計算 and データ整理, the first two entries of 編集: the open month's totals
 # made to drift, then rebuilt from its records; the cleanup's period dialog,
 # its confirmation naming the range, and the window once every month is gone

@@ -25,6 +25,7 @@
 #include "ui/print/in_dt_len_form.h"
 #include "ui/print/pr_date_sel_dlg.h"
 #include "ui/print/print_pat_dlg.h"
+#include "ui/print/select_dlg.h"
 #include "ui/qtext.h"
 
 namespace ravelto::ui {
@@ -101,21 +102,21 @@ QString FromPath(const std::filesystem::path& path) {
 
 QtQuestions::QtQuestions(QWidget* parent) : parent_(parent) {}
 
+std::vector<QWidget*> QtQuestions::Dialogs() const {
+    return {user_set_form_, color_dlg_,     pass_dlg_,       list_edit_form_,  version_dlg_,
+            input_set_dlg_, m_set_dlg_,     find_dlg_,       settle_dlg_,      restore_pat_dlg_,
+            post_form_,     print_pat_dlg_, in_dt_len_form_, pr_date_sel_dlg_, select_dlg_};
+}
+
 QtQuestions::~QtQuestions() {
     // Dialogs without a parent window are ours to delete.
-    for (QWidget* dialog : std::initializer_list<QWidget*>{
-             user_set_form_, color_dlg_, pass_dlg_, list_edit_form_, version_dlg_, input_set_dlg_,
-             m_set_dlg_, find_dlg_, settle_dlg_, restore_pat_dlg_, print_pat_dlg_, in_dt_len_form_,
-             pr_date_sel_dlg_})
+    for (QWidget* dialog : Dialogs())
         if (dialog != nullptr && dialog->parent() == nullptr) delete dialog;
 }
 
 void QtQuestions::SetParent(QWidget* parent) {
     parent_ = parent;
-    for (QWidget* dialog : std::initializer_list<QWidget*>{
-             user_set_form_, color_dlg_, pass_dlg_, list_edit_form_, version_dlg_, input_set_dlg_,
-             m_set_dlg_, find_dlg_, settle_dlg_, restore_pat_dlg_, print_pat_dlg_, in_dt_len_form_,
-             pr_date_sel_dlg_})
+    for (QWidget* dialog : Dialogs())
         if (dialog != nullptr) dialog->setParent(parent, dialog->windowFlags());
 }
 
@@ -396,6 +397,18 @@ std::optional<int> QtQuestions::ChoosePrintRange(const PrintRangeRequest& reques
     dialog->SetItems(request.items, request.label, request.selected);
     if (dialog->exec() != QDialog::Accepted || dialog->Selected() < 0) return std::nullopt;
     return dialog->Selected();
+}
+
+TSelectDlg* QtQuestions::SelectDlg() {
+    if (!select_dlg_) select_dlg_ = new TSelectDlg(parent_);
+    return select_dlg_;
+}
+
+std::optional<int> QtQuestions::ChooseForm(const FormChoiceRequest& request) {
+    TSelectDlg* dialog = SelectDlg();
+    dialog->FormShow(request.names);
+    if (dialog->exec() != QDialog::Accepted) return std::nullopt;
+    return dialog->Chosen();
 }
 
 }  // namespace ravelto::ui

@@ -29,6 +29,7 @@ class TPostForm;
 class TPrintPatDlg;
 class TInDTLenForm;
 class TPrDateSelDlg;
+class TSelectDlg;
 
 class QtQuestions : public Questions {
   public:
@@ -72,6 +73,9 @@ class QtQuestions : public Questions {
     // A progress dialog over the window, shown once the command has run half
     // a second.
     std::unique_ptr<ProgressReport> BeginProgress(const ProgressRequest& request) override;
+    // TSelectDlg, created on first use and kept.
+    std::optional<int> ChooseForm(const FormChoiceRequest& request) override;
+    TSelectDlg* SelectDlg();
     // TPostForm, created on first use and kept.
     std::optional<PostFormResult> ShowPostForm(const PostFormRequest& request) override;
     TPostForm* PostForm();
@@ -94,6 +98,8 @@ class QtQuestions : public Questions {
     TFindDlg* FindDlg();
 
   private:
+    // Every dialog made so far (null where none was).
+    std::vector<QWidget*> Dialogs() const;
     QPointer<QWidget> parent_;
     QPointer<TUserSetForm> user_set_form_;
     QPointer<TColorDlg> color_dlg_;
@@ -109,6 +115,7 @@ class QtQuestions : public Questions {
     QPointer<TPrintPatDlg> print_pat_dlg_;
     QPointer<TInDTLenForm> in_dt_len_form_;
     QPointer<TPrDateSelDlg> pr_date_sel_dlg_;
+    QPointer<TSelectDlg> select_dlg_;
     platform::UserSettings* user_settings_ = nullptr;
 };
 

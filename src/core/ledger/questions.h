@@ -227,6 +227,15 @@ struct PrintWidthsRequest {
     print::WidthGrid grid;
 };
 
+// TSelectDlg (印刷名), the form chooser: the names of RcPrintName.INI's
+// entries, the trailer included, or nothing when the file is missing (the
+// list keeps what it showed). Result after OK: the entry picked from the list,
+// -1 when none was (the text left as 新規追加 or typed); nothing after
+// ｷｬﾝｾﾙ.
+struct FormChoiceRequest {
+    std::optional<std::vector<std::string>> names;
+};
+
 class Questions {
   public:
     virtual ~Questions() = default;
@@ -272,6 +281,11 @@ class Questions {
     }
     // Without a window no postal code is chosen.
     virtual std::optional<PostFormResult> ShowPostForm(const PostFormRequest& request) {
+        (void)request;
+        return std::nullopt;
+    }
+    // Without a dialog no form is chosen.
+    virtual std::optional<int> ChooseForm(const FormChoiceRequest& request) {
         (void)request;
         return std::nullopt;
     }

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -93,6 +94,23 @@ TEST_F(PostFormTest, DataLoadReadsTheTokyoFileIntoTheGrid) {
     EXPECT_EQ(form.DBGrid1->currentIndex().row(), 0);
     EXPECT_EQ(form.Selection().code.size(), 7u);
     EXPECT_EQ(post_.RecordCount(), 4164);
+}
+
+// For scripts/screenshots.sh: the window after データ読込 of the Tokyo file,
+// its search panel holding an address with a house number, until closed.
+TEST_F(PostFormTest, ShownForTheScreenshots) {
+    if (!std::getenv("RAVELTO_SHOW_POST_FORM")) GTEST_SKIP() << "run by scripts/screenshots.sh";
+    std::ofstream(Workspace::StartDir() / "PostData.INI") << "3\r\n7\r\n8\r\n9\r\n";
+    TPostForm form(questions_, nullptr);
+    form.Show(Request());
+    questions_.Then(std::optional<std::filesystem::path>(
+        std::filesystem::path(RAVELTO_TEST_DATA_DIR) / "postal" / "13TOKYO.CSV"));
+    form.ReadBtnClick();
+    form.Show(Request(true, "東京都港区芝公園４－２－８"));
+    form.AddrEdit->setText(QStringLiteral("東京都港区芝公園"));
+    form.SarchButtonClick();
+    form.resize(560, 460);
+    form.exec();
 }
 
 }  // namespace

@@ -365,6 +365,20 @@ shot print-preview-list "$preview"
 xdotool windowfocus --sync "$preview"
 xdotool key Escape
 sleep 0.5
+# The same list printed to the PDF file the dialog offers, its first page
+# rendered as the paper gets it.
+xdotool windowfocus --sync "$main"
+xdotool key ctrl+p
+print_dlg="$(timeout 10 xdotool search --sync --onlyvisible --name '^印刷$' | head -1 || true)"
+[ -n "$print_dlg" ] || { echo "一覧印刷 showed no print dialog" >&2; exit 1; }
+sleep 1
+xdotool windowfocus --sync "$print_dlg"
+xdotool key Return
+for _ in 1 2 3 4 5 6 7 8 9 10; do [ -s "$work/list.pdf" ] && break; sleep 0.5; done
+[ -s "$work/list.pdf" ] || { echo "一覧印刷 wrote no PDF" >&2; exit 1; }
+sleep 1
+pdftoppm -png -r 72 -f 1 -l 1 -singlefile "$work/list.pdf" "$out/list-print-pdf-page1"
+echo "$out/list-print-pdf-page1.png"
 stop
 rm -f RcPrint.INI RcPrinter.INI
 

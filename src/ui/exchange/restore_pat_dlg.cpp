@@ -8,6 +8,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include "core/ledger/list_moves.h"
 #include "ui/qtext.h"
 
 namespace ravelto::ui {
@@ -124,18 +125,18 @@ std::vector<int> TRestorePatDlg::Selected(const QListWidget* list) {
 }
 
 void TRestorePatDlg::RightBtnClick() {
-    exchange::MoveRestoreColumns(lists_.left, lists_.right, Selected(ListBox1));
+    MoveSelectedItems(lists_.left, Selected(ListBox1), lists_.right);
     Show();
 }
 
 void TRestorePatDlg::LeftBtnClick() {
-    exchange::MoveRestoreColumns(lists_.right, lists_.left, Selected(ListBox2));
+    MoveSelectedItems(lists_.right, Selected(ListBox2), lists_.left);
     Show();
 }
 
 void TRestorePatDlg::UpBtnClick() {
     const std::vector<int> selected = Selected(ListBox2);
-    const int row = exchange::MoveRestoreColumnsUp(lists_.right, selected);
+    const int row = MoveItemsUp(lists_.right, selected);
     if (row < 0) return;
     Show();
     ListBox2->item(row)->setSelected(true);
@@ -144,7 +145,7 @@ void TRestorePatDlg::UpBtnClick() {
 
 void TRestorePatDlg::DownBtnClick() {
     const std::vector<int> selected = Selected(ListBox2);
-    const int row = exchange::MoveRestoreColumnsDown(lists_.right, selected);
+    const int row = MoveItemsDown(lists_.right, selected);
     if (row < 0) return;
     Show();
     ListBox2->item(row)->setSelected(true);

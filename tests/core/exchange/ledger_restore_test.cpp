@@ -13,6 +13,7 @@
 #include "core/exchange/ledger_backup.h"
 #include "core/exchange/restore_columns.h"
 #include "core/ledger/ledger_generator.h"
+#include "core/ledger/list_moves.h"
 #include "core/ledgerwin/receive_data_form.h"
 #include "core/store/ledger_tables.h"
 #include "core/store/record_store.h"
@@ -428,26 +429,26 @@ TEST(RestoreColumnMoves, BlocksMoveAcrossAndWithinTheLists) {
     ASSERT_EQ(lists.left.size(), 28u);
     EXPECT_EQ(lists.left[7], sj("車種"));
     // Rows 1 and 3 selected: rows 1 to 3 go, in order.
-    MoveRestoreColumns(lists.left, lists.right, {3, 1});
+    MoveSelectedItems(lists.left, {3, 1}, lists.right);
     EXPECT_EQ(lists.right, (std::vector<std::string>{sj("入庫日"), sj("出庫日"), sj("ふりがな")}));
     EXPECT_EQ(lists.left.size(), 25u);
     EXPECT_EQ(lists.left[1], sj("氏名"));
-    MoveRestoreColumns(lists.left, lists.right, {});  // nothing selected
+    MoveSelectedItems(lists.left, {}, lists.right);  // nothing selected
     EXPECT_EQ(lists.right.size(), 3u);
-    MoveRestoreColumns(lists.left, lists.right, {0});
+    MoveSelectedItems(lists.left, {0}, lists.right);
     // 入庫日 出庫日 ふりがな 売上日
 
     std::vector<std::string>& r = lists.right;
-    EXPECT_EQ(MoveRestoreColumnsUp(r, {0}), -1);  // at the top already
-    EXPECT_EQ(MoveRestoreColumnsUp(r, {2, 3}), 1);
+    EXPECT_EQ(MoveItemsUp(r, {0}), -1);  // at the top already
+    EXPECT_EQ(MoveItemsUp(r, {2, 3}), 1);
     EXPECT_EQ(r,
               (std::vector<std::string>{sj("入庫日"), sj("ふりがな"), sj("売上日"), sj("出庫日")}));
-    EXPECT_EQ(MoveRestoreColumnsDown(r, {3}), -1);  // at the bottom already
-    EXPECT_EQ(MoveRestoreColumnsDown(r, {0, 1}), 2);
+    EXPECT_EQ(MoveItemsDown(r, {3}), -1);  // at the bottom already
+    EXPECT_EQ(MoveItemsDown(r, {0, 1}), 2);
     EXPECT_EQ(r,
               (std::vector<std::string>{sj("売上日"), sj("入庫日"), sj("ふりがな"), sj("出庫日")}));
     // ＜ puts the block at the end of the left list.
-    MoveRestoreColumns(lists.right, lists.left, {1, 2});
+    MoveSelectedItems(lists.right, {1, 2}, lists.left);
     EXPECT_EQ(lists.left.back(), sj("ふりがな"));
     EXPECT_EQ(lists.left[lists.left.size() - 2], sj("入庫日"));
 }

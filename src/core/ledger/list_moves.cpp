@@ -1,8 +1,8 @@
-#include "core/print/list_print_moves.h"
+#include "core/ledger/list_moves.h"
 
 #include <algorithm>
 
-namespace ravelto::print {
+namespace ravelto {
 
 namespace {
 
@@ -48,4 +48,4 @@ int MoveItemsDown(std::vector<std::string>& items, const std::vector<int>& selec
     return last + 1;
 }
 
-}  // namespace ravelto::print
+}  // namespace ravelto

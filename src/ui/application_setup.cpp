@@ -6,6 +6,8 @@
 #include <QLocale>
 #include <QTranslator>
 
+#include "ui/components/dialog_look.h"
+
 namespace ravelto::ui {
 
 const char* const kApplicationTitle = "ラヴェルト For Win32";
@@ -42,9 +44,7 @@ void SetUpApplication(QApplication& app) {
     QApplication::setOrganizationName(QStringLiteral("Ravelto"));
     RegisterFontSubstitutions();
     LoadJapaneseTranslations(app);
-    QFont font(QStringLiteral("ＭＳ Ｐゴシック"));
-    font.setPixelSize(12);
-    QApplication::setFont(font);
+    QApplication::setFont(DesignFont());
 }
 
 }  // namespace ravelto::ui

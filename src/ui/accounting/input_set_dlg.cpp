@@ -14,6 +14,7 @@
 #include "core/accounting/balance.h"
 #include "core/accounting/batch_payment.h"
 #include "core/text/cp932.h"
+#include "ui/components/dialog_look.h"
 #include "ui/components/enter_in_list.h"
 #include "ui/components/user_set_form.h"
 #include "ui/qt_questions.h"
@@ -24,11 +25,7 @@ namespace ravelto::ui {
 TInputSetDlg::TInputSetDlg(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("InputSetDlg"));
     setWindowTitle(QStringLiteral("一括入金"));
-    setWindowFlags((windowFlags() | Qt::MSWindowsFixedSizeDialogHint) &
-                   ~Qt::WindowContextHelpButtonHint);
-    QFont font(QStringLiteral("ＭＳ Ｐゴシック"));
-    font.setPixelSize(12);
-    setFont(font);
+    FixedDialogLook(*this);
 
     GroupBox1 = new QGroupBox(this);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));

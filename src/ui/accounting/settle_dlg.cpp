@@ -7,16 +7,14 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "ui/components/dialog_look.h"
+
 namespace ravelto::ui {
 
 TSettleDlg::TSettleDlg(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("SettleDlg"));
     setWindowTitle(QStringLiteral("確定時の設定"));
-    setWindowFlags((windowFlags() | Qt::MSWindowsFixedSizeDialogHint) &
-                   ~Qt::WindowContextHelpButtonHint);
-    QFont font(QStringLiteral("ＭＳ Ｐゴシック"));
-    font.setPixelSize(12);
-    setFont(font);
+    FixedDialogLook(*this);
 
     RadioGroup1 = new QGroupBox(QStringLiteral("繰越方法"), this);
     RadioGroup1->setObjectName(QStringLiteral("RadioGroup1"));

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "core/ledgerwin/period_limit.h"
+#include "ui/components/dialog_look.h"
 #include "ui/components/enter_in_list.h"
 #include "ui/qtext.h"
 
@@ -16,11 +17,7 @@ namespace ravelto::ui {
 TMSetDlg::TMSetDlg(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("MSetDlg"));
     setWindowTitle(QStringLiteral("期間設定"));
-    setWindowFlags((windowFlags() | Qt::MSWindowsFixedSizeDialogHint) &
-                   ~Qt::WindowContextHelpButtonHint);
-    QFont font(QStringLiteral("ＭＳ Ｐゴシック"));
-    font.setPixelSize(12);
-    setFont(font);
+    FixedDialogLook(*this);
 
     Panel1 = new QLabel(QStringLiteral(" 期間を指定してください"), this);
     Panel1->setObjectName(QStringLiteral("Panel1"));

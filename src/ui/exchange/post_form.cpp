@@ -14,6 +14,7 @@
 #include "core/exchange/postal_tables.h"
 #include "core/store/record_store.h"
 #include "ui/accounting/flist_form.h"
+#include "ui/components/dialog_look.h"
 #include "ui/components/restore_pos.h"
 #include "ui/qtext.h"
 
@@ -24,9 +25,7 @@ TPostForm::TPostForm(Questions& questions, platform::UserSettings* settings, QWi
     setObjectName(QStringLiteral("PostForm"));
     setWindowTitle(QStringLiteral("郵便番号変換"));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
-    QFont font(QStringLiteral("ＭＳ Ｐゴシック"));
-    font.setPixelSize(12);
-    setFont(font);
+    setFont(DesignFont());
     resize(520, 420);
 
     TopPanel = new QWidget(this);

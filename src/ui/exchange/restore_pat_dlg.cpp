@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "core/ledger/list_moves.h"
+#include "ui/components/dialog_look.h"
 #include "ui/qtext.h"
 
 namespace ravelto::ui {
@@ -28,11 +29,7 @@ QListWidget* MakeList(QWidget* parent, const char* name) {
 TRestorePatDlg::TRestorePatDlg(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("RestorePatDlg"));
     setWindowTitle(QStringLiteral("リストア選択"));
-    setWindowFlags((windowFlags() | Qt::MSWindowsFixedSizeDialogHint) &
-                   ~Qt::WindowContextHelpButtonHint);
-    QFont font(QStringLiteral("ＭＳ Ｐゴシック"));
-    font.setPixelSize(12);
-    setFont(font);
+    FixedDialogLook(*this);
 
     GroupBox1 = new QGroupBox(QStringLiteral("リストア順序"), this);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
@@ -77,15 +74,7 @@ TRestorePatDlg::TRestorePatDlg(QWidget* parent) : QDialog(parent) {
     lists->addLayout(right);
     lists->addLayout(order);
 
-    OKBtn = new QPushButton(QStringLiteral("OK(&Y)"), this);
-    OKBtn->setObjectName(QStringLiteral("OKBtn"));
-    OKBtn->setDefault(true);
-    CancelBtn = new QPushButton(QStringLiteral("ｷｬﾝｾﾙ"), this);
-    CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(OKBtn);
-    buttons->addWidget(CancelBtn);
+    QHBoxLayout* buttons = OkCancelRow(*this, OKBtn, CancelBtn);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(10, 10, 10, 10);
     layout->addWidget(GroupBox1);
@@ -96,8 +85,6 @@ TRestorePatDlg::TRestorePatDlg(QWidget* parent) : QDialog(parent) {
     connect(LeftBtn, &QPushButton::clicked, this, &TRestorePatDlg::LeftBtnClick);
     connect(UpBtn, &QPushButton::clicked, this, &TRestorePatDlg::UpBtnClick);
     connect(DownBtn, &QPushButton::clicked, this, &TRestorePatDlg::DownBtnClick);
-    connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
-    connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
 
     SetLists(exchange::InitialRestoreColumns());
 }

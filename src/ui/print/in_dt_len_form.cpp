@@ -10,6 +10,7 @@
 #include "core/ledger/questions.h"
 #include "core/store/table_schema.h"
 #include "core/text/cp932.h"
+#include "ui/components/dialog_look.h"
 #include "ui/components/restore_pos.h"
 #include "ui/qtext.h"
 
@@ -40,9 +41,7 @@ TInDTLenForm::TInDTLenForm(platform::UserSettings* settings, QWidget* parent) : 
     setWindowTitle(QStringLiteral("印刷桁数設定"));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     setSizeGripEnabled(true);
-    QFont font(QStringLiteral("ＭＳ Ｐゴシック"));
-    font.setPixelSize(12);
-    setFont(font);
+    setFont(DesignFont());
 
     DBGrid1 = new ValueGrid(0, 2, this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "ui/components/dialog_look.h"
 #include "ui/qtext.h"
 
 namespace ravelto::ui {
@@ -13,11 +14,7 @@ namespace ravelto::ui {
 TPrDateSelDlg::TPrDateSelDlg(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("PrDateSelDlg"));
     setWindowTitle(QStringLiteral("印刷範囲指定"));
-    setWindowFlags((windowFlags() | Qt::MSWindowsFixedSizeDialogHint) &
-                   ~Qt::WindowContextHelpButtonHint);
-    QFont font(QStringLiteral("ＭＳ Ｐゴシック"));
-    font.setPixelSize(12);
-    setFont(font);
+    FixedDialogLook(*this);
 
     ComboBox1 = new QComboBox(this);
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));

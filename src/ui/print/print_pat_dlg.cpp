@@ -19,6 +19,7 @@
 #include "core/ledger/questions.h"
 #include "core/print/list_print_moves.h"
 #include "core/text/cp932.h"
+#include "ui/components/dialog_look.h"
 #include "ui/qtext.h"
 
 namespace ravelto::ui {
@@ -58,11 +59,7 @@ std::string BoxText(const QLineEdit* box) {
 TPrintPatDlg::TPrintPatDlg(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("PrintPatDlg"));
     setWindowTitle(QStringLiteral("印刷設定"));
-    setWindowFlags((windowFlags() | Qt::MSWindowsFixedSizeDialogHint) &
-                   ~Qt::WindowContextHelpButtonHint);
-    QFont font(QStringLiteral("ＭＳ Ｐゴシック"));
-    font.setPixelSize(12);
-    setFont(font);
+    FixedDialogLook(*this);
 
     // The items and their order.
     GroupBox1 = new QGroupBox(QStringLiteral("印刷項目"), this);
@@ -171,15 +168,7 @@ TPrintPatDlg::TPrintPatDlg(QWidget* parent) : QDialog(parent) {
     body->addWidget(GroupBox1, 1);
     body->addLayout(side);
 
-    OKBtn = new QPushButton(QStringLiteral("OK(&Y)"), this);
-    OKBtn->setObjectName(QStringLiteral("OKBtn"));
-    OKBtn->setDefault(true);
-    CancelBtn = new QPushButton(QStringLiteral("ｷｬﾝｾﾙ"), this);
-    CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(OKBtn);
-    buttons->addWidget(CancelBtn);
+    QHBoxLayout* buttons = OkCancelRow(*this, OKBtn, CancelBtn);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(10, 10, 10, 10);
     layout->addLayout(body);
@@ -191,8 +180,6 @@ TPrintPatDlg::TPrintPatDlg(QWidget* parent) : QDialog(parent) {
     connect(SpeedButton3, &QPushButton::clicked, this, &TPrintPatDlg::SpeedButton3Click);
     connect(SpeedButton4, &QPushButton::clicked, this, &TPrintPatDlg::SpeedButton4Click);
     connect(Button1, &QPushButton::clicked, this, &TPrintPatDlg::Button1Click);
-    connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
-    connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
 
     SetValues(print::ListPrintSettings());
 }

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "ui/components/dialog_look.h"
 #include "ui/qtext.h"
 
 namespace ravelto::ui {
@@ -14,11 +15,7 @@ namespace ravelto::ui {
 TSelectDlg::TSelectDlg(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("SelectDlg"));
     setWindowTitle(QStringLiteral("印刷名"));
-    setWindowFlags((windowFlags() | Qt::MSWindowsFixedSizeDialogHint) &
-                   ~Qt::WindowContextHelpButtonHint);
-    QFont font(QStringLiteral("ＭＳ Ｐゴシック"));
-    font.setPixelSize(12);
-    setFont(font);
+    FixedDialogLook(*this);
 
     Panel1 = new QLabel(QStringLiteral("印刷名を指定して下さい。"), this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
@@ -30,16 +27,7 @@ TSelectDlg::TSelectDlg(QWidget* parent) : QDialog(parent) {
     ComboBox1->setEditable(true);
     ComboBox1->setInsertPolicy(QComboBox::NoInsert);
     ComboBox1->setMinimumWidth(240);
-    OKBtn = new QPushButton(QStringLiteral("OK"), this);
-    OKBtn->setObjectName(QStringLiteral("OKBtn"));
-    OKBtn->setDefault(true);
-    CancelBtn = new QPushButton(QStringLiteral("ｷｬﾝｾﾙ"), this);
-    CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(OKBtn);
-    buttons->addWidget(CancelBtn);
+    QHBoxLayout* buttons = OkCancelRow(*this, OKBtn, CancelBtn, QStringLiteral("OK"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(10, 10, 10, 10);
     layout->addWidget(Panel1);
@@ -47,8 +35,6 @@ TSelectDlg::TSelectDlg(QWidget* parent) : QDialog(parent) {
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
-    connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
     // A name picked from the list is the choice; typing over it is none.
     connect(ComboBox1, qOverload<int>(&QComboBox::activated), this,
             [this](int index) { chosen_ = index; });

@@ -135,9 +135,8 @@ int main(int argc, char** argv) {
     ui::PrintDestinationDialog print_dialog(start_dir, questions, form.get());
     std::unique_ptr<platform::PrintJobs> print_jobs = platform::MakePrintJobs();
     ui::PrintServices print_services{questions, *print_jobs, form.get()};
-    form->UseListPrint([&] {
-        ui::PrintBClick(form->Core(), *widths, print_dialog.Chooser(), print_services);
-    });
+    form->UseListPrint(
+        [&] { ui::PrintBClick(form->Core(), *widths, print_dialog.Chooser(), print_services); });
     QObject::connect(form.get(), &ui::TReceiveDataForm::Closed, &app, &QApplication::quit,
                      Qt::QueuedConnection);
     const auto created = Steady::now();

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "core/exchange/restore_columns.h"
+#include "ui/components/list_pair.h"
 
-class QGroupBox;
 class QListWidget;
 class QPushButton;
 
@@ -26,12 +26,7 @@ class TRestorePatDlg : public QDialog {
     void SetLists(const exchange::RestoreColumnLists& lists);
     exchange::RestoreColumnLists Lists() const { return lists_; }
 
-    void RightBtnClick();  // ＞
-    void LeftBtnClick();   // ＜
-    void UpBtnClick();
-    void DownBtnClick();
-
-    QGroupBox* GroupBox1;
+    ListPair* GroupBox1;
     QListWidget* ListBox1;
     QListWidget* ListBox2;
     QPushButton* RightBtn;
@@ -42,8 +37,6 @@ class TRestorePatDlg : public QDialog {
     QPushButton* CancelBtn;
 
   private:
-    static std::vector<int> Selected(const QListWidget* list);
-    void Show();
     exchange::RestoreColumnLists lists_;
 };
 

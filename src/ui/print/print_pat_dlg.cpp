@@ -17,22 +17,14 @@
 #include <QVBoxLayout>
 
 #include "core/ledger/questions.h"
-#include "core/print/list_print_moves.h"
 #include "core/text/cp932.h"
 #include "ui/components/dialog_look.h"
+#include "ui/components/list_pair.h"
 #include "ui/qtext.h"
 
 namespace ravelto::ui {
 
 namespace {
-
-QListWidget* MakeList(QWidget* parent, const char* name) {
-    auto* list = new QListWidget(parent);
-    list->setObjectName(QString::fromLatin1(name));
-    list->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    list->setMinimumSize(130, 320);
-    return list;
-}
 
 QLineEdit* MakeBox(QWidget* parent, const char* name) {
     auto* box = new QLineEdit(parent);
@@ -40,14 +32,6 @@ QLineEdit* MakeBox(QWidget* parent, const char* name) {
     box->setFixedWidth(60);
     box->setAlignment(Qt::AlignRight);
     return box;
-}
-
-QPushButton* MakeMoveButton(QWidget* parent, const char* name) {
-    auto* button = new QPushButton(parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setFixedWidth(36);
-    button->setAutoDefault(false);
-    return button;
 }
 
 std::string BoxText(const QLineEdit* box) {
@@ -62,42 +46,18 @@ TPrintPatDlg::TPrintPatDlg(QWidget* parent) : QDialog(parent) {
     FixedDialogLook(*this);
 
     // The items and their order.
-    GroupBox1 = new QGroupBox(QStringLiteral("印刷項目"), this);
+    GroupBox1 =
+        new ListPair(QStringLiteral("印刷項目"),
+                     {"SpeedButton1", "SpeedButton2", "SpeedButton3", "SpeedButton4",
+                      QStringLiteral("出力しない項目"), QStringLiteral("出力する項目"), 320},
+                     this);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
-    ListBox1 = MakeList(GroupBox1, "ListBox1");
-    ListBox2 = MakeList(GroupBox1, "ListBox2");
-    SpeedButton1 = MakeMoveButton(GroupBox1, "SpeedButton1");
-    SpeedButton1->setText(QStringLiteral("＞"));
-    SpeedButton2 = MakeMoveButton(GroupBox1, "SpeedButton2");
-    SpeedButton2->setText(QStringLiteral("＜"));
-    SpeedButton3 = MakeMoveButton(GroupBox1, "SpeedButton3");
-    SpeedButton3->setIcon(style()->standardIcon(QStyle::SP_ArrowUp));
-    SpeedButton3->setToolTip(QStringLiteral("上へ"));
-    SpeedButton4 = MakeMoveButton(GroupBox1, "SpeedButton4");
-    SpeedButton4->setIcon(style()->standardIcon(QStyle::SP_ArrowDown));
-    SpeedButton4->setToolTip(QStringLiteral("下へ"));
-
-    auto* left = new QVBoxLayout;
-    left->addWidget(new QLabel(QStringLiteral("出力しない項目"), GroupBox1));
-    left->addWidget(ListBox1);
-    auto* moves = new QVBoxLayout;
-    moves->addStretch();
-    moves->addWidget(SpeedButton1);
-    moves->addWidget(SpeedButton2);
-    moves->addStretch();
-    auto* right = new QVBoxLayout;
-    right->addWidget(new QLabel(QStringLiteral("出力する項目"), GroupBox1));
-    right->addWidget(ListBox2);
-    auto* order = new QVBoxLayout;
-    order->addStretch();
-    order->addWidget(SpeedButton3);
-    order->addWidget(SpeedButton4);
-    order->addStretch();
-    auto* lists = new QHBoxLayout(GroupBox1);
-    lists->addLayout(left);
-    lists->addLayout(moves);
-    lists->addLayout(right);
-    lists->addLayout(order);
+    ListBox1 = GroupBox1->LeftList;
+    ListBox2 = GroupBox1->RightList;
+    SpeedButton1 = GroupBox1->RightButton;
+    SpeedButton2 = GroupBox1->LeftButton;
+    SpeedButton3 = GroupBox1->UpButton;
+    SpeedButton4 = GroupBox1->DownButton;
 
     // The frame.
     RadioGroup1 = new QGroupBox(QStringLiteral("境界線"), this);
@@ -175,10 +135,6 @@ TPrintPatDlg::TPrintPatDlg(QWidget* parent) : QDialog(parent) {
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    connect(SpeedButton1, &QPushButton::clicked, this, &TPrintPatDlg::SpeedButton1Click);
-    connect(SpeedButton2, &QPushButton::clicked, this, &TPrintPatDlg::SpeedButton2Click);
-    connect(SpeedButton3, &QPushButton::clicked, this, &TPrintPatDlg::SpeedButton3Click);
-    connect(SpeedButton4, &QPushButton::clicked, this, &TPrintPatDlg::SpeedButton4Click);
     connect(Button1, &QPushButton::clicked, this, &TPrintPatDlg::Button1Click);
 
     SetValues(print::ListPrintSettings());
@@ -212,54 +168,12 @@ print::ListPrintSettings TPrintPatDlg::Values() const {
 }
 
 void TPrintPatDlg::ShowLists() {
-    const std::pair<QListWidget*, const std::vector<std::string>*> shown[] = {
-        {ListBox1, &settings_.not_printed}, {ListBox2, &settings_.printed}};
-    for (const auto& [widget, names] : shown) {
-        widget->clear();
-        for (const std::string& name : *names)
-            widget->addItem(ToQ(name));
-    }
+    GroupBox1->SetNames(&settings_.not_printed, &settings_.printed);
 }
 
 void TPrintPatDlg::ShowFont() {
     FontLabel->setText(
         QStringLiteral("%1　%2 ポイント").arg(ToQ(settings_.font.name)).arg(settings_.font.size));
-}
-
-std::vector<int> TPrintPatDlg::Selected(const QListWidget* list) {
-    std::vector<int> rows;
-    for (int i = 0; i < list->count(); ++i)
-        if (list->item(i)->isSelected()) rows.push_back(i);
-    return rows;
-}
-
-void TPrintPatDlg::SelectRow(QListWidget* list, int row) {
-    list->item(row)->setSelected(true);
-    list->setCurrentRow(row, QItemSelectionModel::Current);
-}
-
-void TPrintPatDlg::SpeedButton1Click() {
-    if (print::MoveSelectedItems(settings_.not_printed, Selected(ListBox1), settings_.printed))
-        ShowLists();
-}
-
-void TPrintPatDlg::SpeedButton2Click() {
-    if (print::MoveSelectedItems(settings_.printed, Selected(ListBox2), settings_.not_printed))
-        ShowLists();
-}
-
-void TPrintPatDlg::SpeedButton3Click() {
-    const int row = print::MoveItemsUp(settings_.printed, Selected(ListBox2));
-    if (row < 0) return;
-    ShowLists();
-    SelectRow(ListBox2, row);
-}
-
-void TPrintPatDlg::SpeedButton4Click() {
-    const int row = print::MoveItemsDown(settings_.printed, Selected(ListBox2));
-    if (row < 0) return;
-    ShowLists();
-    SelectRow(ListBox2, row);
 }
 
 void TPrintPatDlg::Button1Click() {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/print/list_print_settings.h"
+#include "ui/components/list_pair.h"
 
 class QButtonGroup;
 class QCheckBox;
@@ -33,13 +34,9 @@ class TPrintPatDlg : public QDialog {
     // comes back as "?", which the number check refuses.
     print::ListPrintSettings Values() const;
 
-    void Button1Click();       // the font dialog on the list font
-    void SpeedButton1Click();  // ＞
-    void SpeedButton2Click();  // ＜
-    void SpeedButton3Click();  // up
-    void SpeedButton4Click();  // down
+    void Button1Click();  // the font dialog on the list font
 
-    QGroupBox* GroupBox1;  // the two lists
+    ListPair* GroupBox1;  // the two lists
     QListWidget* ListBox1;
     QListWidget* ListBox2;
     QPushButton* SpeedButton1;
@@ -60,10 +57,8 @@ class TPrintPatDlg : public QDialog {
     QPushButton* CancelBtn;
 
   private:
-    static std::vector<int> Selected(const QListWidget* list);
     void ShowLists();
     void ShowFont();
-    static void SelectRow(QListWidget* list, int row);
 
     // What the controls do not show themselves.
     print::ListPrintSettings settings_;

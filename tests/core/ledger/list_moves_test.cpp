@@ -1,10 +1,10 @@
-// The list editing buttons of the list print settings dialog.
+// The buttons that move names between two lists and within one.
 
-#include "core/print/list_print_moves.h"
+#include "core/ledger/list_moves.h"
 
 #include <gtest/gtest.h>
 
-namespace ravelto::print {
+namespace ravelto {
 namespace {
 
 using Items = std::vector<std::string>;
@@ -59,4 +59,4 @@ TEST(ListPrintMovesTest, UpAndDownMoveTheBlockAndSelectItsEdge) {
 }
 
 }  // namespace
-}  // namespace ravelto::print
+}  // namespace ravelto

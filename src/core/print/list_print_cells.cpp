@@ -1,4 +1,5 @@
 #include "core/print/list_print_cells.h"
+#include "core/accounting/balance.h"
 
 #include <charconv>
 #include <cstdint>
@@ -58,9 +59,9 @@ std::string SeparatedNumber(std::string_view number_text) {
     const char* end = number_text.data() + number_text.size();
     const auto [ptr, ec] = std::from_chars(number_text.data(), end, v);
     if (number_text.empty() || ec != std::errc() || ptr != end) return std::string(number_text);
+    // The list shows amounts as the window does.
     std::string s(number_text);
-    if ((v >= 1000000 || v <= -1000000) && s.size() > 6) s.insert(s.size() - 6, ",");
-    if ((v >= 1000 || v <= -1000) && s.size() > 3) s.insert(s.size() - 3, ",");
+    accounting::MoneyCheck(s);
     return s;
 }
 

@@ -8,6 +8,8 @@
 # the queue's page log. Works as root (as CI runs) and as a normal user.
 # Usage: cups_print.sh UI_TESTS
 set -euo pipefail
+# A command that ends the script says which line it was.
+trap 'echo "cups_print: line $LINENO: \"$BASH_COMMAND\" failed" >&2' ERR
 tests="$(realpath "$1")"
 
 for tool in cupsd lpadmin lpstat cupsreject pdftotext pdfinfo; do
@@ -79,14 +81,26 @@ if ! lpstat -r >/dev/null 2>&1; then
   exit 1
 fi
 
+# A daemon that has just started may turn the first requests away while it
+# settles: each set-up command is tried again for a few seconds, and a last
+# failure is said.
+admin() {  # admin COMMAND ARGS...
+  for _ in $(seq 20); do
+    "$@" >/dev/null 2>"$work/admin.err" && return 0
+    sleep 0.25
+  done
+  echo "cups_print: $* failed:" >&2
+  cat "$work/admin.err" >&2
+  exit 1
+}
 out="$work/out/print.pdf"
-lpadmin -p ravelto-pdf -E -v "file://$out" -P "$ppd" 2>/dev/null
+admin lpadmin -p ravelto-pdf -E -v "file://$out" -P "$ppd"
 # A queue that takes no jobs, and one whose jobs fail (its file cannot be
 # written) and are aborted rather than stopping the queue.
-lpadmin -p ravelto-refusing -E -v "file://$work/out/refused.pdf" -P "$ppd" 2>/dev/null
-cupsreject ravelto-refusing
-lpadmin -p ravelto-failing -E -v "file://$work/no-such-folder/failed.pdf" -P "$ppd" \
-  -o printer-error-policy=abort-job 2>/dev/null
+admin lpadmin -p ravelto-refusing -E -v "file://$work/out/refused.pdf" -P "$ppd"
+admin cupsreject ravelto-refusing
+admin lpadmin -p ravelto-failing -E -v "file://$work/no-such-folder/failed.pdf" -P "$ppd" \
+  -o printer-error-policy=abort-job
 
 mkdir -p "$work/home"
 export HOME="$work/home" QT_QPA_PLATFORM=offscreen

@@ -10,7 +10,6 @@
 #include <memory>
 
 #include "core/accounting/name_groups.h"
-#include "core/print/print_calibration.h"
 #include "core/print/print_order.h"
 #include "core/print/print_widths.h"
 #include "core/store/ledger_tables.h"
@@ -29,6 +28,7 @@
 #include "ui/print/fixed_form_command.h"
 #include "ui/print/list_print_command.h"
 #include "ui/print/print_destination.h"
+#include "ui/print/tool_edit_form.h"
 #include "ui/qt_questions.h"
 
 namespace {
@@ -145,11 +145,13 @@ int main(int argc, char** argv) {
     ui::PrintServices print_services{questions, *print_jobs, form.get()};
     form->UseListPrint(
         [&] { ui::PrintBClick(form->Core(), *widths, print_dialog.Chooser(), print_services); });
-    // ﾌｧｲﾙ ▸ 定型印刷: the calibration is read once, at start.
-    print::CalibrationProfiles calibration = print::ReadCalibration(start_dir);
+    // ﾌｧｲﾙ ▸ 定型印刷 with the calibration of 印刷機能修正, read once at start:
+    // the window's values are the calibration of the run.
+    auto* tool_edit = new ui::TToolEditForm(start_dir, printers.Names(), questions, form.get());
+    questions.SetToolEditForm(tool_edit);
     form->UseFixedFormPrint([&](int k) {
         ui::CallPrint(
-            form->Core(), *forms, k, print_dialog.Chooser(), [&] { return calibration; },
+            form->Core(), *forms, k, print_dialog.Chooser(), [&] { return tool_edit->Values(); },
             print_services);
     });
     // 編集 ▸ 印刷順序変更: the order dialog, kept for the run (it shows its

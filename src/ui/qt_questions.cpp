@@ -28,6 +28,7 @@
 #include "ui/print/print_pat_dlg.h"
 #include "ui/print/print_slct_dlg.h"
 #include "ui/print/select_dlg.h"
+#include "ui/print/tool_edit_form.h"
 #include "ui/qtext.h"
 
 namespace ravelto::ui {
@@ -429,6 +430,18 @@ int QtQuestions::ChooseDateWord(const DateChoiceRequest& request) {
 
 TPrintSlctDlg* QtQuestions::PrintSlctDlg() {
     return print_slct_dlg_;
+}
+
+void QtQuestions::SetToolEditForm(TToolEditForm* form) {
+    tool_edit_form_ = form;
+}
+
+TToolEditForm* QtQuestions::ToolEditForm() {
+    return tool_edit_form_;
+}
+
+void QtQuestions::ShowPrintFunctions() {
+    if (tool_edit_form_) tool_edit_form_->exec();
 }
 
 void QtQuestions::ChangePrintOrder(print::PrintOrder& order) {

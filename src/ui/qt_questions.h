@@ -35,6 +35,7 @@ class TPrDateSelDlg;
 class TSelectDlg;
 class TDateSelectDlg;
 class TPrintSlctDlg;
+class TToolEditForm;
 
 class QtQuestions : public Questions {
   public:
@@ -99,6 +100,12 @@ class QtQuestions : public Questions {
     // 印刷順序変更: TPrintSlctDlg over `order`, created on first use and kept.
     void ChangePrintOrder(print::PrintOrder& order);
     TPrintSlctDlg* PrintSlctDlg();
+    // 印刷機能修正: TToolEditForm, made by the program at start (its values
+    // are the calibration of the run) and shown from the layout designer.
+    void SetToolEditForm(TToolEditForm* form);
+    TToolEditForm* ToolEditForm();
+    // Shows it modally; nothing without one.
+    void ShowPrintFunctions();
 
     // The dialogs (created on first call).
     TUserSetForm* UserSetForm();
@@ -129,6 +136,7 @@ class QtQuestions : public Questions {
     QPointer<TSelectDlg> select_dlg_;
     QPointer<TDateSelectDlg> date_select_dlg_;
     QPointer<TPrintSlctDlg> print_slct_dlg_;
+    QPointer<TToolEditForm> tool_edit_form_;
     platform::UserSettings* user_settings_ = nullptr;
 };
 

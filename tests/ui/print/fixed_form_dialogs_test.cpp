@@ -9,6 +9,7 @@
 #include <QRadioButton>
 #include <QTimer>
 #include <QToolButton>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -118,6 +119,19 @@ TEST_F(PrintSlctDlgUi, ClosedByItsFrameItWritesNothing) {
     dialog.reject();
     EXPECT_EQ(print::ReadFormNames(Workspace::StartDir())[0].name, sj("請求書"));
     EXPECT_EQ(print::ReadFormNames(Workspace::StartDir())[2].name, sj("合計請求書"));
+}
+
+TEST(FixedFormDialogsShownTest, TheDateChoiceOnTheScreen) {
+    if (!std::getenv("RAVELTO_SHOW_DATE_SELECT")) GTEST_SKIP() << "run by scripts/screenshots.sh";
+    QtQuestions questions;
+    const print::DateChoices choices = print::ReadDateChoices(Workspace::StartDir());
+    questions.ChooseDateWord({choices.words, choices.columns, 1});
+}
+
+TEST_F(PrintSlctDlgUi, ShownOnTheScreen) {
+    if (!std::getenv("RAVELTO_SHOW_PRINT_ORDER")) GTEST_SKIP() << "run by scripts/screenshots.sh";
+    QtQuestions questions;
+    questions.ChangePrintOrder(order_);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -89,6 +90,14 @@ TEST(ToolEditFormUi, OkWritesBothFilesCancelKeepsTheTypedValuesInEffect) {
     EXPECT_EQ(read.profiles[1].char_width, 60);
     EXPECT_EQ(read.printers[0], "Office");
     EXPECT_EQ(questions.Pending(), 0u);
+}
+
+TEST(ToolEditFormShownTest, TheWindowOnTheScreen) {
+    if (!std::getenv("RAVELTO_SHOW_TOOL_EDIT")) GTEST_SKIP() << "run by scripts/screenshots.sh";
+    testing::ScriptedQuestions questions;
+    TToolEditForm form(Workspace::StartDir(), {QStringLiteral("Office"), QStringLiteral("Counter")},
+                       questions);
+    form.exec();
 }
 
 }  // namespace

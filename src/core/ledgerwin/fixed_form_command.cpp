@@ -30,6 +30,8 @@ std::optional<print::FixedFormPrintout> ReceiveDataForm::CallPrint(
                          sj("」が見つかりません。\r印刷設定で確かめてください。"));
         return std::nullopt;
     }
+    // A form still being edited prints as it was typed.
+    if (forms.Data().GetState() != store::State::Browse) forms.Data().Post();
     forms.Select(*number);
     const print::PrintForm form = forms.Read(*number);
     const print::FormUses uses = print::PrintCheck(form);

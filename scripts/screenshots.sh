@@ -415,6 +415,12 @@ shown() {  # shown NAME CAPTION FILTER VARIABLE: a window the test program shows
 }
 shown form-chooser '^印刷名$' 'FormChooserShownTest.*' RAVELTO_SHOW_FORM_CHOOSER
 shown postal-window '郵便番号変換' 'PostFormTest.ShownForTheScreenshots' RAVELTO_SHOW_POST_FORM
+# The dialogs of fixed-form printing: the date word asked before a page, the
+# order of the forms in the menu, and the printers' calibration (two printers
+# installed, so all three panels show).
+shown date-select '^日付選択$' 'FixedFormDialogsShownTest.*' RAVELTO_SHOW_DATE_SELECT
+shown print-order '^印刷順序変更$' 'PrintSlctDlgUi.ShownOnTheScreen' RAVELTO_SHOW_PRINT_ORDER
+shown print-functions '^印刷機能修正$' 'ToolEditFormShownTest.*' RAVELTO_SHOW_TOOL_EDIT
 
 # 再計算 and データ整理, the first two entries of 編集: the open month's totals
 # made to drift, then rebuilt from its records; the cleanup's period dialog,

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "core/accounting/name_groups.h"
+#include "core/print/print_order.h"
 #include "core/print/print_widths.h"
 #include "core/store/ledger_tables.h"
 #include "core/store/record_store.h"
@@ -24,8 +25,10 @@
 #include "ui/application_setup.h"
 #include "ui/guarded_application.h"
 #include "ui/ledgerwin/receive_data_form.h"
+#include "ui/print/fixed_form_command.h"
 #include "ui/print/list_print_command.h"
 #include "ui/print/print_destination.h"
+#include "ui/print/tool_edit_form.h"
 #include "ui/qt_questions.h"
 
 namespace {
@@ -76,12 +79,17 @@ int main(int argc, char** argv) {
     store::Table* totals = nullptr;
     store::Table* groups = nullptr;
     store::Table* widths = nullptr;
+    // The four tables of the print forms: with the four above, eight of the
+    // ten files one connection can attach.
+    std::unique_ptr<print::PrintForms> forms;
     try {
         db = std::make_unique<store::Database>(data_dir);
         ledger = &db->Open(ledger::ReceiveTable());
         totals = &db->Open(ledger::TotalsTable());
         groups = &db->Open(accounting::TotalNameTable());
         widths = &db->Open(print::PrintWidthTable());
+        forms = std::make_unique<print::PrintForms>(*db);
+        forms->FormCreate(start_dir);
     } catch (const std::exception& error) {
         QMessageBox::critical(
             nullptr, title,
@@ -137,6 +145,19 @@ int main(int argc, char** argv) {
     ui::PrintServices print_services{questions, *print_jobs, form.get()};
     form->UseListPrint(
         [&] { ui::PrintBClick(form->Core(), *widths, print_dialog.Chooser(), print_services); });
+    // ﾌｧｲﾙ ▸ 定型印刷 with the calibration of 印刷機能修正, read once at start:
+    // the window's values are the calibration of the run.
+    auto* tool_edit = new ui::TToolEditForm(start_dir, printers.Names(), questions, form.get());
+    questions.SetToolEditForm(tool_edit);
+    form->UseFixedFormPrint([&](int k) {
+        ui::CallPrint(
+            form->Core(), *forms, k, print_dialog.Chooser(), [&] { return tool_edit->Values(); },
+            print_services);
+    });
+    // 編集 ▸ 印刷順序変更: the order dialog, kept for the run (it shows its
+    // last list when the file has gone).
+    print::PrintOrder print_order(start_dir);
+    form->UsePrintOrder([&] { questions.ChangePrintOrder(print_order); });
     QObject::connect(form.get(), &ui::TReceiveDataForm::Closed, &app, &QApplication::quit,
                      Qt::QueuedConnection);
     const auto created = Steady::now();

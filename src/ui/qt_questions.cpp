@@ -22,10 +22,13 @@
 #include "ui/exchange/post_form.h"
 #include "ui/exchange/restore_pat_dlg.h"
 #include "ui/ledgerwin/find_dlg.h"
+#include "ui/print/date_select_dlg.h"
 #include "ui/print/in_dt_len_form.h"
 #include "ui/print/pr_date_sel_dlg.h"
 #include "ui/print/print_pat_dlg.h"
+#include "ui/print/print_slct_dlg.h"
 #include "ui/print/select_dlg.h"
+#include "ui/print/tool_edit_form.h"
 #include "ui/qtext.h"
 
 namespace ravelto::ui {
@@ -103,9 +106,10 @@ QString FromPath(const std::filesystem::path& path) {
 QtQuestions::QtQuestions(QWidget* parent) : parent_(parent) {}
 
 std::vector<QWidget*> QtQuestions::Dialogs() const {
-    return {user_set_form_, color_dlg_,     pass_dlg_,       list_edit_form_,  version_dlg_,
-            input_set_dlg_, m_set_dlg_,     find_dlg_,       settle_dlg_,      restore_pat_dlg_,
-            post_form_,     print_pat_dlg_, in_dt_len_form_, pr_date_sel_dlg_, select_dlg_};
+    return {user_set_form_,   color_dlg_,     pass_dlg_,       list_edit_form_,  version_dlg_,
+            input_set_dlg_,   m_set_dlg_,     find_dlg_,       settle_dlg_,      restore_pat_dlg_,
+            post_form_,       print_pat_dlg_, in_dt_len_form_, pr_date_sel_dlg_, select_dlg_,
+            date_select_dlg_, print_slct_dlg_};
 }
 
 QtQuestions::~QtQuestions() {
@@ -409,6 +413,40 @@ std::optional<int> QtQuestions::ChooseForm(const FormChoiceRequest& request) {
     dialog->FormShow(request.names);
     if (dialog->exec() != QDialog::Accepted) return std::nullopt;
     return dialog->Chosen();
+}
+
+TDateSelectDlg* QtQuestions::DateSelectDlg() {
+    if (!date_select_dlg_) date_select_dlg_ = new TDateSelectDlg(parent_);
+    return date_select_dlg_;
+}
+
+int QtQuestions::ChooseDateWord(const DateChoiceRequest& request) {
+    TDateSelectDlg* dialog = DateSelectDlg();
+    dialog->SetItems(request.words, request.columns, request.selected);
+    dialog->exec();
+    const int selected = dialog->Selected();
+    return selected >= 0 ? selected : request.selected;
+}
+
+TPrintSlctDlg* QtQuestions::PrintSlctDlg() {
+    return print_slct_dlg_;
+}
+
+void QtQuestions::SetToolEditForm(TToolEditForm* form) {
+    tool_edit_form_ = form;
+}
+
+TToolEditForm* QtQuestions::ToolEditForm() {
+    return tool_edit_form_;
+}
+
+void QtQuestions::ShowPrintFunctions() {
+    if (tool_edit_form_) tool_edit_form_->exec();
+}
+
+void QtQuestions::ChangePrintOrder(print::PrintOrder& order) {
+    if (!print_slct_dlg_) print_slct_dlg_ = new TPrintSlctDlg(order, *this, parent_);
+    print_slct_dlg_->exec();
 }
 
 }  // namespace ravelto::ui

@@ -9,6 +9,9 @@
 
 #include "core/ledger/questions.h"
 
+namespace ravelto::print {
+class PrintOrder;
+}
 namespace ravelto::platform {
 class UserSettings;
 }
@@ -30,6 +33,9 @@ class TPrintPatDlg;
 class TInDTLenForm;
 class TPrDateSelDlg;
 class TSelectDlg;
+class TDateSelectDlg;
+class TPrintSlctDlg;
+class TToolEditForm;
 
 class QtQuestions : public Questions {
   public:
@@ -88,6 +94,18 @@ class QtQuestions : public Questions {
     TPrintPatDlg* PrintPatDlg();
     TInDTLenForm* InDTLenForm();
     TPrDateSelDlg* PrDateSelDlg();
+    // TDateSelectDlg, created on first use and kept.
+    int ChooseDateWord(const DateChoiceRequest& request) override;
+    TDateSelectDlg* DateSelectDlg();
+    // 印刷順序変更: TPrintSlctDlg over `order`, created on first use and kept.
+    void ChangePrintOrder(print::PrintOrder& order);
+    TPrintSlctDlg* PrintSlctDlg();
+    // 印刷機能修正: TToolEditForm, made by the program at start (its values
+    // are the calibration of the run) and shown from the layout designer.
+    void SetToolEditForm(TToolEditForm* form);
+    TToolEditForm* ToolEditForm();
+    // Shows it modally; nothing without one.
+    void ShowPrintFunctions();
 
     // The dialogs (created on first call).
     TUserSetForm* UserSetForm();
@@ -116,6 +134,9 @@ class QtQuestions : public Questions {
     QPointer<TInDTLenForm> in_dt_len_form_;
     QPointer<TPrDateSelDlg> pr_date_sel_dlg_;
     QPointer<TSelectDlg> select_dlg_;
+    QPointer<TDateSelectDlg> date_select_dlg_;
+    QPointer<TPrintSlctDlg> print_slct_dlg_;
+    QPointer<TToolEditForm> tool_edit_form_;
     platform::UserSettings* user_settings_ = nullptr;
 };
 

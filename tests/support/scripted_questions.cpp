@@ -122,6 +122,10 @@ std::optional<int> ScriptedQuestions::ChoosePrintRange(const PrintRangeRequest& 
     return Take<std::optional<int>>("print-range", request.label, request, std::nullopt);
 }
 
+int ScriptedQuestions::ChooseDateWord(const DateChoiceRequest& request) {
+    return Take<int>("date-choice", {}, request, request.selected);
+}
+
 std::optional<print::ListPrintSettings> ScriptedQuestions::EditListPrintSettings(
     const ListPrintSettingsRequest& request) {
     return Take<std::optional<print::ListPrintSettings>>("list-print-settings", {}, request,

@@ -75,6 +75,8 @@ class ScriptedQuestions : public Questions {
     int ProgressShown() const { return progress_shown_; }
     // Answer: std::optional<int> ("print-range").
     std::optional<int> ChoosePrintRange(const PrintRangeRequest& request) override;
+    // Answer: int ("date-choice").
+    int ChooseDateWord(const DateChoiceRequest& request) override;
     // Answers: std::optional<print::ListPrintSettings> ("list-print-settings"),
     // std::optional<print::WidthGrid> ("print-widths").
     std::optional<print::ListPrintSettings> EditListPrintSettings(

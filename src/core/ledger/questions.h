@@ -236,6 +236,15 @@ struct FormChoiceRequest {
     std::optional<std::vector<std::string>> names;
 };
 
+// TDateSelectDlg (日付選択): the date words, the number of columns they are
+// laid out in and the entry selected when shown. Result: the entry selected
+// when OK closed it (the dialog has no cancel).
+struct DateChoiceRequest {
+    std::vector<std::string> words;
+    int columns = 0;
+    int selected = 0;
+};
+
 class Questions {
   public:
     virtual ~Questions() = default;
@@ -299,6 +308,9 @@ class Questions {
         (void)request;
         return std::nullopt;
     }
+
+    // Without a dialog the selection stays.
+    virtual int ChooseDateWord(const DateChoiceRequest& request) { return request.selected; }
 
     // Without a dialog the settings stay.
     virtual std::optional<print::ListPrintSettings> EditListPrintSettings(

@@ -17,6 +17,7 @@
 #include "core/ledgerwin/ledger_search.h"
 #include "core/ledgerwin/main_window_state.h"
 #include "core/ledgerwin/record_events.h"
+#include "core/print/item_expansion.h"
 #include "core/text/eradate.h"
 
 namespace ravelto::store {
@@ -26,7 +27,9 @@ class Table;
 
 namespace ravelto::print {
 struct ListPrintout;
-}
+struct FixedFormPrintout;
+class PrintForms;
+}  // namespace ravelto::print
 namespace ravelto::exchange {
 struct InvoicingTables;
 }
@@ -134,6 +137,21 @@ class ReceiveDataForm {
     // destination. The pages to draw; nothing when nothing is to be printed.
     std::optional<print::ListPrintout> PrintBClick(const store::Table& widths,
                                                    const std::function<bool()>& printer_setup);
+
+    // 定型印刷 (Print1Click … Print10Click, k 1 … 10): the form of name list
+    // entry k selected on `forms` and laid out for the current record, or
+    // with continuous printing for every record of the view not already in
+    // an earlier page's total invoice. Refused with a message on the
+    // personal-mode tab; a record being entered is saved first;
+    // `printer_setup` is asked for the destination (false: nothing printed).
+    // The date question is asked for every page of a form that prints a
+    // date word. Nothing when nothing is to be printed.
+    std::optional<print::FixedFormPrintout> CallPrint(int k, print::PrintForms& forms,
+                                                      const std::function<bool()>& printer_setup);
+    // The total invoice and the date word of the last print (the designer's
+    // preview shows them).
+    const print::TotalInvoice& LastInvoice() const { return invoice_; }
+    const std::string& LastDateWord() const { return date_word_; }
 
     // Search: 検索(&F) and the button FindSpeed, 次を検索(&S) (FindNextSpeed)
     // and 前を検索(&B) (FindBackSpeed). A search that ends in another month
@@ -260,6 +278,14 @@ class ReceiveDataForm {
     store::Table* postal_ = nullptr;
     // The column-assignment dialog's lists, kept while the program runs.
     exchange::RestoreColumnLists restore_columns_ = exchange::InitialRestoreColumns();
+
+    // Fixed-form printing's values kept between prints: the total invoice,
+    // the date word and the date dialog's entries and selection.
+    print::TotalInvoice invoice_;
+    std::string date_word_;
+    std::optional<std::vector<std::string>> date_words_;
+    int date_columns_ = 0;
+    int date_choice_ = 0;
 
     // The database of both tables, for the commands that write in one
     // transaction (known once the record events are installed).

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "core/print/form_layout.h"
 #include "core/print/item_expansion.h"
 #include "core/print/print_calibration.h"
 #include "core/print/print_forms.h"
@@ -97,5 +98,14 @@ struct FixedFormPage {
 std::vector<FixedFormPage> FixedFormPages(const store::Table& ledger, store::Table* groups,
                                           bool continuous, bool uses_total, int current,
                                           TotalInvoice& invoice);
+
+// What a fixed-form print draws: the form's paper and background, the item
+// font, and each page's items as they print.
+struct FixedFormPrintout {
+    FormHeader header;
+    std::string font;                 // the item font's face (CP932)
+    std::filesystem::path image_dir;  // where the background images are
+    std::vector<std::vector<PlacedItem>> pages;
+};
 
 }  // namespace ravelto::print

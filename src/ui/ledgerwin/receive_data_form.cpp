@@ -219,6 +219,7 @@ TReceiveDataForm::TReceiveDataForm(store::Table& ledger, store::Table& totals, c
     core_->Changed = [this] { Render(); };
     core_->FormCreate();
     ApplyTitleColors();
+    PrintSet();
     restore_pos_->Load();
     Render();
     timer1_->start();

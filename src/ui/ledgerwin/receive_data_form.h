@@ -106,6 +106,16 @@ class TReceiveDataForm : public QMainWindow {
     // 一覧印刷 (ListPrint1, Ctrl+P): runs `print` as a command of the window
     // (what was typed is committed first). Unset, the entry does nothing.
     void UseListPrint(std::function<void()> print) { list_print_ = std::move(print); }
+    // 定型印刷 (Print1 … Print10): Print<k>Click runs `print`(k) as a command
+    // of the window. Unset, the entries do nothing.
+    void UseFixedFormPrint(std::function<void(int k)> print) { fixed_print_ = std::move(print); }
+    // PrintSet: the ten entries shown with the captions of RcPrintName.INI,
+    // the others hidden. Done at creation, and again whenever the list of
+    // forms or their order changed.
+    void PrintSet();
+    // 印刷順序変更 (PrintOrder1): runs `order` as a command of the window, then
+    // rebuilds the ten entries.
+    void UsePrintOrder(std::function<void()> order) { print_order_ = std::move(order); }
 
   signals:
     // The window has closed: the program ends (other windows, such as the
@@ -193,6 +203,8 @@ class TReceiveDataForm : public QMainWindow {
     bool busy_ = false;
     long long startup_ms_ = 0;
     std::function<void()> list_print_;
+    std::function<void(int)> fixed_print_;
+    std::function<void()> print_order_;
 };
 
 }  // namespace ravelto::ui

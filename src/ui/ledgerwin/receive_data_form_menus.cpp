@@ -9,8 +9,14 @@
 #include <string>
 
 #include "platform/help_viewer.h"
+// A form's slots are a member named like Qt's keyword `slots`.
+#pragma push_macro("slots")
+#undef slots
+#include "core/print/fixed_form_print.h"
+#pragma pop_macro("slots")
 #include "ui/ledgerwin/record_grid.h"
 #include "ui/ledgerwin/utf8_caption.h"
+#include "ui/qtext.h"
 
 namespace ravelto::ui {
 
@@ -52,6 +58,9 @@ void TReceiveDataForm::BuildMenus() {
         a->setObjectName(QString::fromStdString(name));
         a->setVisible(false);
         actions_[name] = a;
+        connect(a, &QAction::triggered, this, [this, i] {
+            if (fixed_print_) Command([this, i] { fixed_print_(i); });
+        });
     }
     file->addSeparator();
     connect(AddAction(file, "Exit1", Q("終了(&X)")), &QAction::triggered, this, &QWidget::close);
@@ -135,7 +144,11 @@ void TReceiveDataForm::BuildMenus() {
     connect(AddAction(edit, "ListPrintSet1", Q("一覧印刷設定")), &QAction::triggered, this,
             [this] { Command([this] { core_->PrintSBClick(); }); });
     AddAction(edit, "PrintSet1", Q("印刷設定"));
-    AddAction(edit, "PrintOrder1", Q("印刷順序変更"));
+    connect(AddAction(edit, "PrintOrder1", Q("印刷順序変更")), &QAction::triggered, this, [this] {
+        if (!print_order_) return;
+        Command([this] { print_order_(); });
+        PrintSet();
+    });
 
     QMenu* search = bar->addMenu(Q("検索(&S)"));
     search->setObjectName(QStringLiteral("Search1"));
@@ -176,6 +189,19 @@ void TReceiveDataForm::BuildMenus() {
 QAction* TReceiveDataForm::Action(const char* name) const {
     auto it = actions_.find(name);
     return it == actions_.end() ? nullptr : it->second;
+}
+
+void TReceiveDataForm::PrintSet() {
+    const auto entries = print::PrintSet(core_->StartDir());
+    for (int i = 1; i <= print::kPrintMenuEntries; ++i) {
+        QAction* action = Action(("Print" + std::to_string(i)).c_str());
+        if (action == nullptr) continue;
+        const print::PrintMenuEntry& entry = entries[static_cast<size_t>(i - 1)];
+        // A caption of a form is plain text: "&" is not a mnemonic there.
+        if (entry.visible)
+            action->setText(ToQ(entry.caption).replace(QLatin1Char('&'), QStringLiteral("&&")));
+        action->setVisible(entry.visible);
+    }
 }
 
 }  // namespace ravelto::ui

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPrinter>
 
+#include "core/print/fixed_form_print.h"
 #include "core/print/form_background.h"
 #include "core/print/layout_units.h"
 #include "ui/qtext.h"
@@ -75,6 +76,45 @@ void PaintFormPage(QPainter& painter, QPrinter& printer, const FormPage& page) {
         }
         const QFontMetricsF metrics(font, &printer);
         const QPointF top_left(ItemLeft(item, page.char_width) * unit, item.y * unit_y);
+        painter.drawText(top_left + QPointF(0, metrics.ascent()), ToQ(item.text));
+    }
+}
+
+void PaintCalibratedFormPage(QPainter& painter, QPrinter& printer, const FormPage& page,
+                             const print::Calibration& calibration) {
+    // The calibration counts in pixels of a 360 dpi printer.
+    const double px = printer.logicalDpiX() / 360.0;
+    const double py = printer.logicalDpiY() / 360.0;
+
+    const std::filesystem::path background = FormBackground(page);
+    if (!background.empty()) {
+        QImageReader reader(QString::fromStdString(background.string()));
+        reader.setAutoTransform(true);
+        const QImage image = reader.read();
+        if (!image.isNull()) {
+            const print::PrinterPoint extent =
+                print::BackgroundExtent(calibration, page.header.width_mm, page.header.height_mm);
+            painter.drawImage(QRectF(0, 0, static_cast<double>(extent.x) * px,
+                                     static_cast<double>(extent.y) * py),
+                              image);
+        }
+    }
+
+    QFont font(ToQ(page.font));
+    font.setKerning(false);
+    painter.setPen(Qt::black);
+    int size_set = -1;
+    for (const print::PlacedItem& item : page.items) {
+        const int points = item.size > 0 ? item.size : kPlainItemPoints;
+        if (points != size_set) {
+            font.setPointSize(points);
+            painter.setFont(font);
+            size_set = points;
+        }
+        const QFontMetricsF metrics(font, &printer);
+        const print::PrinterPoint at =
+            print::PrinterPosition(calibration, item.x, item.y, item.offset, points);
+        const QPointF top_left(static_cast<double>(at.x) * px, static_cast<double>(at.y) * py);
         painter.drawText(top_left + QPointF(0, metrics.ascent()), ToQ(item.text));
     }
 }

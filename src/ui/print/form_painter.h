@@ -14,6 +14,7 @@
 #pragma push_macro("slots")
 #undef slots
 #include "core/print/form_layout.h"
+#include "core/print/print_calibration.h"
 #include "core/print/print_forms.h"
 #pragma pop_macro("slots")
 
@@ -48,5 +49,12 @@ std::filesystem::path FormBackground(const FormPage& page);
 // Paints the page. The printer must print the full page (QPrinter::setFullPage)
 // so that positions are measured from the paper's edge.
 void PaintFormPage(QPainter& painter, QPrinter& printer, const FormPage& page);
+
+// Paints the page on a real printer as its calibration places it: positions
+// in printer pixels of 1/360 inch (whatever resolution the device reports)
+// from the top-left corner of the printable area, so the printer must not
+// print the full page. The character width is the calibration's.
+void PaintCalibratedFormPage(QPainter& painter, QPrinter& printer, const FormPage& page,
+                             const print::Calibration& calibration);
 
 }  // namespace ravelto::ui

@@ -1,0 +1,88 @@
+// 定型印刷 (Print1Click … Print10Click) from the ledger window: the form of a
+// menu entry laid out for the record shown, or for the whole view.
+
+#include <string>
+
+#include "core/ledgerwin/receive_data_form.h"
+#include "core/print/fixed_form_print.h"
+#include "core/print/print_forms.h"
+#include "core/store/record_store.h"
+#include "core/text/cp932.h"
+
+namespace ravelto::ledgerwin {
+
+std::optional<print::FixedFormPrintout> ReceiveDataForm::CallPrint(
+    int k, print::PrintForms& forms, const std::function<bool()>& printer_setup) {
+    static const std::string personal = sj("個人モード");
+    const int tab = view_.tab_index;
+    if (tab >= 0 && tab < static_cast<int>(view_.tab_captions.size()) &&
+        view_.tab_captions[static_cast<size_t>(tab)] == personal) {
+        questions_.Error(sj("個人モードでは、印刷できません！"));
+        return std::nullopt;
+    }
+    const std::vector<print::FormNameEntry> entries = print::ReadFormNames(start_dir_);
+    if (k < 1 || k > static_cast<int>(entries.size())) return std::nullopt;
+    // A name list out of step with the forms (edited or copied by hand) must
+    // not print some other form or an empty one.
+    const std::optional<int> number = print::EntryFormNumber(entries[static_cast<size_t>(k - 1)]);
+    if (!number || *number > forms.Count()) {
+        questions_.Error(sj("印刷フォーム「") + entries[static_cast<size_t>(k - 1)].name +
+                         sj("」が見つかりません。\r印刷設定で確かめてください。"));
+        return std::nullopt;
+    }
+    // A form still being edited prints as it was typed.
+    if (forms.Data().GetState() != store::State::Browse) forms.Data().Post();
+    forms.Select(*number);
+    const print::PrintForm form = forms.Read(*number);
+    const print::FormUses uses = print::PrintCheck(form);
+    if (!SavePendingRecord()) {
+        Notify();
+        return std::nullopt;
+    }
+    if (ledger_.RecordCount() == 0) {
+        questions_.Inform(sj("印刷するデータがありません。"));
+        return std::nullopt;
+    }
+    if (!printer_setup()) return std::nullopt;
+
+    const std::vector<print::FixedFormPage> pages = print::FixedFormPages(
+        ledger_, groups_, form.header.continuous, uses.total, ledger_.RecNo(), invoice_);
+    print::FixedFormPrintout printout;
+    printout.header = form.header;
+    printout.font = forms.ItemFont();
+    printout.image_dir = forms.Directory().empty() ? start_dir_ : forms.Directory();
+    print::RecordFields fields(ledger_.Def());
+    for (const print::FixedFormPage& page : pages) {
+        if (uses.date) {
+            // The dialog's entries are read once, when it is first needed.
+            if (!date_words_) {
+                print::DateChoices choices = print::ReadDateChoices(start_dir_);
+                date_words_ = std::move(choices.words);
+                date_columns_ = choices.columns;
+            }
+            const int count = static_cast<int>(date_words_->size());
+            if (count > 0) {
+                const int chosen =
+                    questions_.ChooseDateWord({*date_words_, date_columns_, date_choice_});
+                if (chosen >= 0 && chosen < count) date_choice_ = chosen;
+                if (date_choice_ >= count) date_choice_ = 0;
+                date_word_ = print::DateWordOf((*date_words_)[static_cast<size_t>(date_choice_)]);
+            }
+        }
+        const store::Record record = ledger_.ReadAt(page.position);
+        fields.SetRecord(&record);
+        print::ItemSources sources;
+        sources.record = &fields;
+        sources.total_invoice = &page.invoice;
+        sources.date_word = date_word_;
+        sources.company = &state_.Company;
+        sources.clock = &clock_;
+        sources.questions = &questions_;
+        print::ItemExpansion expansion(sources);
+        printout.pages.push_back(print::PlaceItems(form, expansion));
+    }
+    Notify();
+    return printout;
+}
+
+}  // namespace ravelto::ledgerwin

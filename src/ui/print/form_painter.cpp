@@ -6,6 +6,7 @@
 #include <QImageReader>
 #include <QPainter>
 #include <QPrinter>
+#include <functional>
 
 #include "core/print/fixed_form_print.h"
 #include "core/print/form_background.h"
@@ -44,11 +45,13 @@ std::filesystem::path FormBackground(const FormPage& page) {
     return std::filesystem::exists(blank, ec) ? blank : std::filesystem::path();
 }
 
-void PaintFormPage(QPainter& painter, QPrinter& printer, const FormPage& page) {
-    // Device pixels per layout unit: 379 units are 100 mm.
-    const double unit = printer.logicalDpiX() / 25.4 * 100.0 / print::kUnitsPer100Mm;
-    const double unit_y = printer.logicalDpiY() / 25.4 * 100.0 / print::kUnitsPer100Mm;
+namespace {
 
+// A page of a form: its background stretched over `paper`, then each item
+// with its top-left corner where `place` puts it (device pixels) for the
+// size it prints at.
+void DrawFormPage(QPainter& painter, QPrinter& printer, const FormPage& page, const QRectF& paper,
+                  const std::function<QPointF(const print::PlacedItem&, int points)>& place) {
     const std::filesystem::path background = FormBackground(page);
     if (!background.empty()) {
         QImageReader reader(QString::fromStdString(background.string()));
@@ -56,11 +59,7 @@ void PaintFormPage(QPainter& painter, QPrinter& printer, const FormPage& page) {
         const QImage image = reader.read();
         // An image that cannot be read leaves the page without it, as a
         // missing one does.
-        if (!image.isNull()) {
-            const QRectF paper(0, 0, print::MmToUnits(page.header.width_mm) * unit,
-                               print::MmToUnits(page.header.height_mm) * unit_y);
-            painter.drawImage(paper, image);
-        }
+        if (!image.isNull()) painter.drawImage(paper, image);
     }
 
     QFont font(ToQ(page.font));
@@ -75,9 +74,21 @@ void PaintFormPage(QPainter& painter, QPrinter& printer, const FormPage& page) {
             size_set = points;
         }
         const QFontMetricsF metrics(font, &printer);
-        const QPointF top_left(ItemLeft(item, page.char_width) * unit, item.y * unit_y);
-        painter.drawText(top_left + QPointF(0, metrics.ascent()), ToQ(item.text));
+        painter.drawText(place(item, points) + QPointF(0, metrics.ascent()), ToQ(item.text));
     }
+}
+
+}  // namespace
+
+void PaintFormPage(QPainter& painter, QPrinter& printer, const FormPage& page) {
+    // Device pixels per layout unit: 379 units are 100 mm.
+    const double unit = printer.logicalDpiX() / 25.4 * 100.0 / print::kUnitsPer100Mm;
+    const double unit_y = printer.logicalDpiY() / 25.4 * 100.0 / print::kUnitsPer100Mm;
+    const QRectF paper(0, 0, print::MmToUnits(page.header.width_mm) * unit,
+                       print::MmToUnits(page.header.height_mm) * unit_y);
+    DrawFormPage(painter, printer, page, paper, [&](const print::PlacedItem& item, int) {
+        return QPointF(ItemLeft(item, page.char_width) * unit, item.y * unit_y);
+    });
 }
 
 void PaintCalibratedFormPage(QPainter& painter, QPrinter& printer, const FormPage& page,
@@ -85,38 +96,15 @@ void PaintCalibratedFormPage(QPainter& painter, QPrinter& printer, const FormPag
     // The calibration counts in pixels of a 360 dpi printer.
     const double px = printer.logicalDpiX() / 360.0;
     const double py = printer.logicalDpiY() / 360.0;
-
-    const std::filesystem::path background = FormBackground(page);
-    if (!background.empty()) {
-        QImageReader reader(QString::fromStdString(background.string()));
-        reader.setAutoTransform(true);
-        const QImage image = reader.read();
-        if (!image.isNull()) {
-            const print::PrinterPoint extent =
-                print::BackgroundExtent(calibration, page.header.width_mm, page.header.height_mm);
-            painter.drawImage(QRectF(0, 0, static_cast<double>(extent.x) * px,
-                                     static_cast<double>(extent.y) * py),
-                              image);
-        }
-    }
-
-    QFont font(ToQ(page.font));
-    font.setKerning(false);
-    painter.setPen(Qt::black);
-    int size_set = -1;
-    for (const print::PlacedItem& item : page.items) {
-        const int points = item.size > 0 ? item.size : kPlainItemPoints;
-        if (points != size_set) {
-            font.setPointSize(points);
-            painter.setFont(font);
-            size_set = points;
-        }
-        const QFontMetricsF metrics(font, &printer);
+    const print::PrinterPoint extent =
+        print::BackgroundExtent(calibration, page.header.width_mm, page.header.height_mm);
+    const QRectF paper(0, 0, static_cast<double>(extent.x) * px,
+                       static_cast<double>(extent.y) * py);
+    DrawFormPage(painter, printer, page, paper, [&](const print::PlacedItem& item, int points) {
         const print::PrinterPoint at =
             print::PrinterPosition(calibration, item.x, item.y, item.offset, points);
-        const QPointF top_left(static_cast<double>(at.x) * px, static_cast<double>(at.y) * py);
-        painter.drawText(top_left + QPointF(0, metrics.ascent()), ToQ(item.text));
-    }
+        return QPointF(static_cast<double>(at.x) * px, static_cast<double>(at.y) * py);
+    });
 }
 
 }  // namespace ravelto::ui

@@ -21,6 +21,7 @@
 #include "core/exchange/ledger_backup.h"
 #include "core/text/cp932.h"
 #include "support/ledger_window_test.h"
+#include "support/list_widgets.h"
 #include "support/workspace.h"
 #include "ui/ledgerwin/receive_data_form.h"
 #include "ui/qt_questions.h"
@@ -30,18 +31,8 @@ namespace {
 
 using testing::Workspace;
 
-QStringList Items(const QListWidget* list) {
-    QStringList items;
-    for (int i = 0; i < list->count(); ++i)
-        items << list->item(i)->text();
-    return items;
-}
-
-void Select(QListWidget* list, std::initializer_list<int> rows) {
-    list->clearSelection();
-    for (int row : rows)
-        list->item(row)->setSelected(true);
-}
+using testing::Items;
+using testing::Select;
 
 TEST(RestorePatDlgUi, TheButtonsMoveTheSelectedBlock) {
     TRestorePatDlg dialog;

@@ -36,6 +36,7 @@
 #include "core/text/cp932.h"
 #include "platform/user_settings.h"
 #include "support/ledger_window_test.h"
+#include "support/list_widgets.h"
 #include "support/workspace.h"
 #include "ui/print/in_dt_len_form.h"
 #include "ui/print/pr_date_sel_dlg.h"
@@ -47,18 +48,8 @@ namespace {
 
 using testing::Workspace;
 
-QStringList Items(const QListWidget* list) {
-    QStringList items;
-    for (int i = 0; i < list->count(); ++i)
-        items << list->item(i)->text();
-    return items;
-}
-
-void Select(QListWidget* list, std::initializer_list<int> rows) {
-    list->clearSelection();
-    for (int row : rows)
-        list->item(row)->setSelected(true);
-}
+using testing::Items;
+using testing::Select;
 
 void Click(QPushButton* button) {
     QTest::mouseClick(button, Qt::LeftButton);

@@ -31,6 +31,7 @@
 #include "platform/printers.h"
 #include "platform/system_colors.h"
 #include "ui/application_setup.h"
+#include "ui/components/dialog_look.h"
 #include "ui/components/restore_pos.h"
 #include "ui/ledgerwin/record_grid.h"
 #include "ui/ledgerwin/utf8_caption.h"
@@ -179,9 +180,7 @@ TReceiveDataForm::TReceiveDataForm(store::Table& ledger, store::Table& totals, c
     : QMainWindow(parent), questions_(questions), platform_(platform) {
     setObjectName(QStringLiteral("ReceiveDataForm"));
     setWindowTitle(QString::fromUtf8(kApplicationTitle));
-    QFont font(QStringLiteral("ＭＳ Ｐゴシック"));
-    font.setPixelSize(12);
-    setFont(font);
+    setFont(DesignFont());
     setMinimumWidth(kMinWindowWidth);
     resize(kInitialWidth, kInitialHeight);
 

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "ui/components/dialog_look.h"
 #include "ui/qtext.h"
 
 namespace ravelto::ui {
@@ -18,9 +19,7 @@ TDateSelectDlg::TDateSelectDlg(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("日付選択"));
     setWindowFlags((windowFlags() | Qt::WindowStaysOnTopHint | Qt::MSWindowsFixedSizeDialogHint) &
                    ~Qt::WindowContextHelpButtonHint);
-    QFont font(QStringLiteral("ＭＳ Ｐゴシック"));
-    font.setPixelSize(12);
-    setFont(font);
+    setFont(DesignFont());
 
     RadioGroup1 = new QGroupBox(QStringLiteral("日付を選択して下さい"), this);
     RadioGroup1->setObjectName(QStringLiteral("RadioGroup1"));

@@ -11,6 +11,7 @@
 
 #include "core/ledger/questions.h"
 #include "core/print/print_order.h"
+#include "ui/components/dialog_look.h"
 #include "ui/qtext.h"
 
 namespace ravelto::ui {
@@ -19,11 +20,7 @@ TPrintSlctDlg::TPrintSlctDlg(print::PrintOrder& order, Questions& questions, QWi
     : QDialog(parent), order_(order), questions_(questions) {
     setObjectName(QStringLiteral("PrintSlctDlg"));
     setWindowTitle(QStringLiteral("印刷順序変更"));
-    setWindowFlags((windowFlags() | Qt::MSWindowsFixedSizeDialogHint) &
-                   ~Qt::WindowContextHelpButtonHint);
-    QFont font(QStringLiteral("ＭＳ Ｐゴシック"));
-    font.setPixelSize(12);
-    setFont(font);
+    FixedDialogLook(*this);
 
     GroupBox1 = new QGroupBox(QStringLiteral("出力順序"), this);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));

@@ -12,6 +12,7 @@
 #include <exception>
 
 #include "core/ledger/questions.h"
+#include "ui/components/dialog_look.h"
 #include "ui/qtext.h"
 
 namespace ravelto::ui {
@@ -34,9 +35,7 @@ TToolEditForm::TToolEditForm(std::filesystem::path dir, const QStringList& print
     setObjectName(QStringLiteral("ToolEditForm"));
     setWindowTitle(QStringLiteral("印刷機能修正"));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
-    QFont font(QStringLiteral("ＭＳ Ｐゴシック"));
-    font.setPixelSize(12);
-    setFont(font);
+    setFont(DesignFont());
 
     const QString lines[3] = {
         QStringLiteral("プリンターによって尺度が異なる場合があります。"),

@@ -2,6 +2,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QPageLayout>
+#include <QPageSize>
 #include <QPainter>
 #include <QPrinter>
 #include <set>
@@ -38,6 +40,15 @@ PrintResult PrintFixedForm(const print::FixedFormPrintout& printout,
         pages.push_back(std::move(page));
     }
 
+    // A PDF is the form's own paper, whatever paper the dialog last had.
+    PrintDestination target = destination;
+    if (!to_printer && printout.header.width_mm > 0 && printout.header.height_mm > 0) {
+        target.layout = QPageLayout(
+            QPageSize(QSizeF(printout.header.width_mm, printout.header.height_mm),
+                      QPageSize::Millimeter, QString(), QPageSize::ExactMatch),
+            QPageLayout::Portrait, QMarginsF(0, 0, 0, 0));
+    }
+
     PrintJob job;
     job.name = printout.header.name.empty() ? QStringLiteral("定型印刷")
                                             : ToQ(printout.header.name) + QStringLiteral("印刷");
@@ -53,7 +64,7 @@ PrintResult PrintFixedForm(const print::FixedFormPrintout& printout,
             PaintFormPage(painter, printer, page);
         return true;
     };
-    return Print(job, destination, services);
+    return Print(job, target, services);
 }
 
 PrintResult CallPrint(ledgerwin::ReceiveDataForm& form, print::PrintForms& forms, int k,

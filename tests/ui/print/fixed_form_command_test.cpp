@@ -78,6 +78,7 @@ TEST_F(FixedFormPdfTest, OneInvoicePerCustomerInOnePdfAtTheDesignedPlace) {
     PrintDestination destination;
     destination.kind = PrintDestination::Kind::Pdf;
     destination.pdf_file = QString::fromStdString(pdf.string());
+    destination.layout = QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF());
     // A calibration far from the default: a PDF is the form as designed.
     print::CalibrationProfiles calibration;
     calibration.profiles[0] = {500, 100, 10, 10, 50};
@@ -100,6 +101,9 @@ TEST_F(FixedFormPdfTest, OneInvoicePerCustomerInOnePdfAtTheDesignedPlace) {
     EXPECT_NE(second.find("佐藤"), std::string::npos) << second;
     EXPECT_NE(second.find("500"), std::string::npos) << second;
     EXPECT_EQ(second.find("山田"), std::string::npos) << second;
+    // The form's own paper (210 × 148 mm), not the dialog's.
+    const std::string info = testing::Output("pdfinfo " + testing::Quoted(pdf));
+    EXPECT_NE(info.find("595 x 420 pts"), std::string::npos) << info;
     // 379 layout units are 100 mm from the paper's edge: 283.46 points.
     EXPECT_NEAR(WordLeft(pdf, 1, "2800"), 100 / 25.4 * 72, 1.5);
     EXPECT_NEAR(WordLeft(pdf, 2, "500"), 100 / 25.4 * 72, 1.5);

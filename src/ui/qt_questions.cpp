@@ -8,6 +8,7 @@
 #include <QPushButton>
 
 #include "core/text/cp932.h"
+#include "core/text/reiwa.h"
 #include "ui/accounting/input_set_dlg.h"
 #include "ui/accounting/settle_dlg.h"
 #include "ui/application_setup.h"
@@ -141,8 +142,9 @@ Answer QtQuestions::Message(const MessageRequest& request) {
             break;
     }
     box.setWindowTitle(request.caption.empty() ? KindCaption(request.kind) : ToQ(request.caption));
+    // Dates named in a message read as the window shows them.
     if (request.utf8_text.empty()) {
-        box.setText(MessageText(request.text));
+        box.setText(MessageText(ShowEra(request.text)));
     } else {
         QString text = QString::fromStdString(request.utf8_text);
         text.replace(QLatin1Char('\r'), QLatin1Char('\n'));

@@ -3,6 +3,7 @@
 
 #include "core/ledgerwin/receive_data_form.h"
 #include "core/settings/startup_settings.h"
+#include "core/text/reiwa.h"
 
 namespace ravelto::ledgerwin {
 
@@ -37,6 +38,8 @@ void ReceiveDataForm::ReadSettingsFiles() {
     view_.repair_write_visible = !state_.RepairWriteItem.empty();
     state_.StartupPassword = settings.Password.StartupPassword;
     state_.BackupDirectory = settings.BackupDir.BackupDirectory;
+    view_.reiwa = ReadReiwaOption(start_dir_);
+    SetReiwaShown(view_.reiwa);
 
     // What the settings dialogs keep: the company information and the colours.
     state_.Company.Read(start_dir_);

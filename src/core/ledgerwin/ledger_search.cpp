@@ -10,11 +10,13 @@
 
 #include "core/ledgerwin/command_restore.h"
 #include "core/ledgerwin/receive_data_form.h"
+#include "core/ledgerwin/record_events.h"
 #include "core/settings/settings_file.h"
 #include "core/store/filter_expression.h"
 #include "core/store/record_store.h"
 #include "core/store/text_search.h"
 #include "core/text/cp932.h"
+#include "core/text/reiwa.h"
 
 namespace ravelto::ledgerwin {
 
@@ -94,6 +96,11 @@ void ReceiveDataForm::Find2Click() {
     // The dialog keeps what was chosen, however it was closed.
     find_.field = result.field;
     find_.text = FindEditExitText(result.text, clock_.Today());
+    // A date looked for in 令和 is looked for as stored.
+    const auto& fields = ledger_.Def().fields;
+    for (size_t i = 0; i < fields.size(); ++i)
+        if (fields[i].name == result.field && IsDateField(static_cast<int>(i)))
+            find_.text = FromReiwa(find_.text);
     find_.method =
         result.method < kFindAll || result.method > kFindShownMonth ? kFindAll : result.method;
     find_.last_ok = result.ok;

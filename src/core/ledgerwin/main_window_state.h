@@ -90,6 +90,7 @@ struct WindowView {
     bool display_items_only = true;        // 取り込み設定 ▸ 表示項目のみ
     bool current_month_only = false;       // 個人モード設定 ▸ 当月のみ
     bool backup_period_limited = false;    // バックアップ方法 ▸ 期間限定
+    bool reiwa = true;                     // 令和を使う (dates shown in 令和)
     bool repair_write_visible = false;     // 修理明細書書込 and its separator
     bool import_settings_visible = false;  // 取り込み設定
     bool write_settings_visible = false;   // 書き込み設定

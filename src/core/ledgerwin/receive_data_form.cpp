@@ -7,9 +7,11 @@
 #include "core/accounting/name_groups.h"
 #include "core/ledgerwin/command_restore.h"
 #include "core/settings/settings_dialogs.h"
+#include "core/settings/settings_file.h"
 #include "core/store/filter_expression.h"
 #include "core/store/record_store.h"
 #include "core/text/cp932.h"
+#include "core/text/reiwa.h"
 
 namespace ravelto::ledgerwin {
 
@@ -519,6 +521,18 @@ void ReceiveDataForm::DisplayItemsOnlyClick() {
 
 void ReceiveDataForm::BackupPeriodLimitClick() {
     view_.backup_period_limited = !view_.backup_period_limited;
+    Notify();
+}
+
+void ReceiveDataForm::ReiwaClick() {
+    view_.reiwa = !view_.reiwa;
+    SetReiwaShown(view_.reiwa);
+    try {
+        WriteReiwaOption(start_dir_, view_.reiwa);
+    } catch (const SettingsFileError& error) {
+        // Shown this way until the program ends; the next start as before.
+        ShowError(questions_, error);
+    }
     Notify();
 }
 

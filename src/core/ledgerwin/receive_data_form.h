@@ -110,6 +110,9 @@ class ReceiveDataForm {
     void Pr1Click();                // 当月のみ
     void DisplayItemsOnlyClick();   // 取り込み設定 ▸ 表示項目のみ
     void BackupPeriodLimitClick();  // バックアップ方法 ▸ 期間限定
+    // 令和を使う: dates from 2019-05-01 shown in 令和 or in 平成 (stored in 平成
+    // either way); kept in its own settings file.
+    void ReiwaClick();
     void N14Click();                // リスト修正 ▸ 入金種別
     void User1Click();              // 自社情報
     void T1Click();                 // ﾀｲﾄﾙ色変更

@@ -7,6 +7,7 @@
 #include "core/ledger/questions.h"
 #include "core/store/record_store.h"
 #include "core/text/cp932.h"
+#include "core/text/reiwa.h"
 
 namespace ravelto::print {
 
@@ -632,6 +633,8 @@ void ItemExpansion::ChangeItem(const std::string& name, std::string& value, int&
             DropThrough(value, p);
         DropThrough(value, w.ken);
     }
+    // Dates print as the window shows them.
+    value = ShowEra(value);
     DateDisplay(value, flag);
 }
 
@@ -643,7 +646,9 @@ void ItemExpansion::DateDisplay(std::string& value, int& flag) const {
     const Words& w = W();
     const std::string before = value;
     const std::string pad(static_cast<size_t>(std::clamp(sources_.date_width, 0, 10) + 2), ' ');
+    static const std::string reiwa = sj("令和");
     bool replaced = ReplaceFirst(value, w.heisei, w.wide_blanks);
+    replaced |= ReplaceFirst(value, reiwa, w.wide_blanks);
     replaced |= ReplaceFirst(value, w.showa, w.wide_blanks);
     replaced |= ReplaceFirst(value, w.year, pad);
     replaced |= ReplaceFirst(value, w.months, pad);

@@ -8,6 +8,7 @@
 #include "core/store/filter_expression.h"
 #include "core/store/record_store.h"
 #include "core/text/cp932.h"
+#include "core/text/reiwa.h"
 
 namespace ravelto::print {
 
@@ -171,7 +172,8 @@ class Layout {
     ListLine& Line(ListLineKind kind, std::string text, int points = 0) {
         ListLine& line = page_->lines.emplace_back();
         line.kind = kind;
-        line.text = std::move(text);
+        // Dates print as the window shows them (the same bytes long).
+        line.text = ShowEra(text);
         line.points = points > 0 ? points : list_points_;
         return line;
     }

@@ -14,6 +14,7 @@
 #include "core/accounting/balance.h"
 #include "core/accounting/batch_payment.h"
 #include "core/text/cp932.h"
+#include "core/text/reiwa.h"
 #include "ui/components/dialog_look.h"
 #include "ui/components/enter_in_list.h"
 #include "ui/components/user_set_form.h"
@@ -90,7 +91,7 @@ TInputSetDlg::TInputSetDlg(QWidget* parent) : QDialog(parent) {
 
 void TInputSetDlg::SetValues(const BatchPaymentRequest& request) {
     today_ = request.today;
-    DateEdit->setText(ToQ(request.date_text));
+    DateEdit->setText(ToQ(ShowEra(request.date_text)));
     Edit1->setText(ToQ(request.amount_text));
     const QString kind = ComboBox1->currentText();
     ComboBox1->clear();
@@ -109,14 +110,14 @@ void TInputSetDlg::DateEditDblClick() {
     if (!PickDate) return;
     DatePickRequest request;
     try {
-        request.field_text = FromQ(DateEdit->text());
+        request.field_text = FromReiwa(FromQ(DateEdit->text()));
     } catch (const TextError&) {
         request.field_text.clear();
     }
     request.date = CharToDate(request.field_text, FixedClock(today_));
     const std::optional<std::string> picked = PickDate(request);
     if (!picked || picked->empty()) return;
-    DateEdit->setText(ToQ(ChangeChar(*picked)));
+    DateEdit->setText(ToQ(ShowEra(ChangeChar(*picked))));
 }
 
 void TInputSetDlg::Edit1Click() {

@@ -13,6 +13,7 @@
 #include <algorithm>
 
 #include "core/text/cp932.h"
+#include "core/text/reiwa.h"
 #include "ui/qtext.h"
 
 namespace ravelto::ui {
@@ -210,9 +211,14 @@ void TDateSDlg::Calendar1Click(QDate) {
 }
 
 void TDateSDlg::YearEditChange(int value) {
-    const EraYear rolled = RollEra({shown_era_, value});
-    const int year =
-        std::clamp(rolled.year + EraOffset(rolled.era), kFirstEraDate.year, kLastEraDate.year);
+    // A year typed over 令和 counts from 2019 (令和 0 rolls back to 平成 30);
+    // 平成 above 30 shows as 令和 again.
+    int year = value + kReiwaOffset;
+    if (!shown_reiwa_) {
+        const EraYear rolled = RollEra({shown_era_, value});
+        year = rolled.year + EraOffset(rolled.era);
+    }
+    year = std::clamp(year, kFirstEraDate.year, kLastEraDate.year);
     ShowEra(EraOfYear(year));
     SetCalendarYear(year);
 }
@@ -236,9 +242,13 @@ void TDateSDlg::ShowYearMonth() {
 
 void TDateSDlg::ShowEra(EraYear era) {
     shown_era_ = era.era;
-    YearLabel->setText(ToQ(EraName(era.era)));
+    // The dialog names a year by the era most of it falls in: 2019 is 令和.
+    shown_reiwa_ = ReiwaShown() && era.era == Era::kHeisei &&
+                   era.year + EraOffset(Era::kHeisei) > kReiwaOffset;
+    YearLabel->setText(shown_reiwa_ ? QStringLiteral("令和") : ToQ(EraName(era.era)));
     const QSignalBlocker quiet(YearEdit);
-    YearEdit->setValue(era.year);
+    YearEdit->setValue(shown_reiwa_ ? era.year + EraOffset(Era::kHeisei) - kReiwaOffset
+                                    : era.year);
 }
 
 void TDateSDlg::MoveCalendar(QDate date) {

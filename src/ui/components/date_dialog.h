@@ -79,6 +79,8 @@ class TDateSDlg : public QDialog {
 
     const Clock& clock_;
     Era shown_era_ = Era::kHeisei;
+    bool shown_reiwa_ = false;  // the year shown in 令和 (from 2019, with the option on)
+    static constexpr int kReiwaOffset = 2018;  // Western year = 令和 year + 2018
     bool picked_ = false;
 };
 

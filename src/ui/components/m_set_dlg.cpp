@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "core/ledgerwin/period_limit.h"
+#include "core/text/reiwa.h"
 #include "ui/components/dialog_look.h"
 #include "ui/components/enter_in_list.h"
 #include "ui/qtext.h"
@@ -72,7 +73,7 @@ void TMSetDlg::SetItems(const PeriodRequest& request) {
     for (QComboBox* box : {FromComboBox, ToComboBox}) {
         box->clear();
         for (const auto& item : request.items)
-            box->addItem(ToQ(item));
+            box->addItem(ToQ(ShowEra(item)));
     }
     FromComboBox->setCurrentIndex(request.from);
     ToComboBox->setCurrentIndex(request.to);

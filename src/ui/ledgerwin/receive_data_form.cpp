@@ -27,6 +27,7 @@
 #include "core/settings/title_colors.h"
 #include "core/store/record_store.h"
 #include "core/text/cp932.h"
+#include "core/text/reiwa.h"
 #include "platform/caps_lock.h"
 #include "platform/printers.h"
 #include "platform/system_colors.h"
@@ -558,12 +559,12 @@ void TReceiveDataForm::Render() {
     // The tabs.
     bool same = tab_bar_->count() == static_cast<int>(v.tab_captions.size());
     for (int i = 0; same && i < tab_bar_->count(); ++i)
-        same = tab_bar_->tabText(i) == ToQ(v.tab_captions[static_cast<size_t>(i)]);
+        same = tab_bar_->tabText(i) == ToQ(ShowEra(v.tab_captions[static_cast<size_t>(i)]));
     if (!same) {
         while (tab_bar_->count() > 0)
             tab_bar_->removeTab(0);
         for (const std::string& caption : v.tab_captions)
-            tab_bar_->addTab(ToQ(caption));
+            tab_bar_->addTab(ToQ(ShowEra(caption)));
     }
     if (v.tab_index >= 0 && v.tab_index < tab_bar_->count()) tab_bar_->setCurrentIndex(v.tab_index);
     tab_area_->setVisible(v.tabs_visible);
@@ -597,6 +598,7 @@ void TReceiveDataForm::Render() {
     actions_["Pr1"]->setChecked(v.current_month_only);
     actions_["DispItem1"]->setChecked(v.display_items_only);
     actions_["BackupLimit1"]->setChecked(v.backup_period_limited);
+    actions_["Reiwa1"]->setChecked(v.reiwa);
     actions_["RepairWrite1"]->setVisible(v.repair_write_visible);
     repair_separator_->setVisible(v.repair_write_visible);
     actions_["ImportSet1"]->setVisible(v.import_settings_visible);

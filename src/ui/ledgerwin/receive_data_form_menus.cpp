@@ -140,6 +140,13 @@ void TReceiveDataForm::BuildMenus() {
     limited->setCheckable(true);
     connect(limited, &QAction::triggered, this,
             [this] { Command([this] { core_->BackupPeriodLimitClick(); }); });
+    QAction* reiwa = AddAction(edit, "Reiwa1", Q("令和を使う"));
+    reiwa->setCheckable(true);
+    connect(reiwa, &QAction::triggered, this, [this] {
+        Command([this] { core_->ReiwaClick(); });
+        grid_->Refresh();
+        Render();
+    });
     edit->addSeparator();
     connect(AddAction(edit, "ListPrintSet1", Q("一覧印刷設定")), &QAction::triggered, this,
             [this] { Command([this] { core_->PrintSBClick(); }); });

@@ -17,6 +17,7 @@
 #include "core/ledgerwin/record_events.h"
 #include "core/ledgerwin/window_layout.h"
 #include "core/text/cp932.h"
+#include "core/text/reiwa.h"
 #include "ui/qtext.h"
 
 namespace ravelto::ui {
@@ -258,7 +259,7 @@ void RecordPanel::SetControlText(Bound& b, const std::string& value) {
     // Typed text waits for its commit; the record does not overwrite it.
     if (b.typed) return;
     b.shown = value;
-    const QString text = ToQ(value);
+    const QString text = Displayed(b);
     if (auto* edit = qobject_cast<QLineEdit*>(b.widget)) {
         if (edit->text() != text) edit->setText(text);
         if (!edit->hasFocus()) edit->setCursorPosition(0);
@@ -311,7 +312,14 @@ std::string RecordPanel::CommitText(int field) const {
         text = combo->currentText();
     else if (auto* check = qobject_cast<QCheckBox*>(b->widget))
         return check->isChecked() ? "True" : "False";
-    return FromQKeeping(text, b->shown);
+    // Untouched, the field keeps its bytes; a date shown in 令和 and typed
+    // over goes in as typed (the record events store it in its 平成 form).
+    if (text == Displayed(*b)) return b->shown;
+    return FromQ(text);
+}
+
+QString RecordPanel::Displayed(const Bound& b) {
+    return ToQ(ledgerwin::IsDateField(b.field_index) ? ShowEra(b.shown) : b.shown);
 }
 
 int RecordPanel::TypedField() const {

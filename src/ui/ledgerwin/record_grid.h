@@ -93,6 +93,8 @@ class RecordPanel : public QFrame {
     Bound* BoundOf(QObject* watched);
     const Bound* BoundOfField(int field) const;
     void SetControlText(Bound& b, const std::string& text);
+    // What a control shows of its field: a date in the era the user reads.
+    static QString Displayed(const Bound& b);
     void Typed(Bound& b);
     QWidget* line_panel_;
     QWidget* kana_panel_;

@@ -13,6 +13,7 @@
 #include "core/store/ledger_tables.h"
 #include "core/store/record_store.h"
 #include "core/text/cp932.h"
+#include "core/text/reiwa.h"
 #include "support/scripted_questions.h"
 
 namespace ravelto::testing {
@@ -318,6 +319,24 @@ TEST_F(ItemExpansionTest, DateWordsAcrossMonthsYearsAndLeapDays) {
     }
     sources_.clock = nullptr;  // no today: the word itself
     EXPECT_EQ(Expand("今日").text, "今日");
+}
+
+// From 2019-05-01 dates print in 令和 (the stored 平成 form shown as the window
+// shows it), and without the date words 令和 blanks out as 平成 does.
+TEST_F(ItemExpansionTest, DatesFromTheNewEraPrintInReiwa) {
+    clock_.Set({2019, 4, 30});
+    const std::vector<Case> words = {
+        {"今日", "平成３１年０４月３０日"},
+        {"明日", "令和０１年０５月０１日"},
+        {"@平成３８年１２月", "令和０８年１２月"},
+    };
+    ExpectCases(words, ExpandMode::Preview);
+    sources_.date_words = false;
+    EXPECT_EQ(Expand("明日").text, "　　 1   5   1  ");
+    SetReiwaShown(false);
+    sources_.date_words = true;
+    EXPECT_EQ(Expand("明日").text, "平成３１年０５月０１日");
+    SetReiwaShown(true);
 }
 
 TEST_F(ItemExpansionTest, DateDisplayWithoutTheDateWords) {

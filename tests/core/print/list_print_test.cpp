@@ -123,6 +123,27 @@ TEST_F(ListPrintTest, PlainListWithTitleDateCaptionsRecordsAndTotals) {
     EXPECT_EQ(first.cells[2].item, sj("入金額2"));
 }
 
+// The date, the month of the title and every date printed read in 令和 from
+// 2019-05-01, in columns of the same width.
+TEST_F(ListPrintTest, DatesOfTheNewEraPrintInReiwa) {
+    Add(Ledger(), {{"氏名", "山田"}, {"売上日", "平成３８年１２月０５日"}});
+    Add(Totals(), {{"売上日", "平成３８年１２月"}});
+    ListPrintInput in =
+        Input({"氏名", "売上日"}, {{"氏名", 6}, {"売上日", 22}}, FrameStyle::None);
+    in.numbers = {5, 1, 0, 3, 10};
+    in.widths.purpose = sj("台帳");
+    in.widths.title_end = 30;
+    in.tab_label = sj("平成３８年１２月");
+    in.today = {2026, 12, 12};
+    const ListPrintout out = Layout(in);
+    ASSERT_EQ(out.pages.size(), 1u);
+    const auto& lines = out.pages[0].lines;
+    ASSERT_GE(lines.size(), 7u);
+    EXPECT_EQ(Cp932ToUtf8(lines[1].text), "   令和08年12月12日");
+    EXPECT_EQ(Cp932ToUtf8(lines[2].text), "      台帳(令和０８年１２月度)");
+    EXPECT_EQ(Cp932ToUtf8(lines[6].text), "山田  令和０８年１２月０５日");
+}
+
 TEST_F(ListPrintTest, FramedListBreaksPagesAndClosesEachFrame) {
     Add(Ledger(), {{"氏名", "山田"}, {"売上", "1000"}, {"住所", "東京都千代田区"}});
     Add(Ledger(), {{"氏名", "佐藤"}, {"売上", "20"}, {"住所", "大阪府"}});

@@ -13,6 +13,7 @@
 #include <QTimer>
 
 #include "core/text/cp932.h"
+#include "core/text/reiwa.h"
 
 namespace ravelto::ui {
 namespace {
@@ -114,9 +115,25 @@ TEST_F(DateDialogTest, YearEditRollsBetweenEras) {
     EXPECT_EQ(Year(), 1);
     EXPECT_EQ(dialog_.CalendarDate().year, 1989);
 
-    TypeYear("100");  // two era digits end at 平成９９年
-    EXPECT_EQ(Year(), 99);
+    TypeYear("31");  // 平成 above 30 is 令和
+    EXPECT_EQ(Era(), "令和");
+    EXPECT_EQ(Year(), 1);
+    EXPECT_EQ(dialog_.CalendarDate().year, 2019);
+    TypeYear("0");
+    EXPECT_EQ(Era(), "平成");
+    EXPECT_EQ(Year(), 30);
+
+    TypeYear("100");  // two era digits end at 平成９９年, 令和６９年
+    EXPECT_EQ(Era(), "令和");
+    EXPECT_EQ(Year(), 69);
     EXPECT_EQ(dialog_.CalendarDate().year, 2087);
+
+    // Without 令和 the dialog names those years in 平成.
+    SetReiwaShown(false);
+    TypeYear("100");
+    EXPECT_EQ(Era(), "平成");
+    EXPECT_EQ(Year(), 99);
+    SetReiwaShown(true);
 }
 
 TEST_F(DateDialogTest, YearEditStaysInTheEraTable) {
@@ -180,8 +197,8 @@ TEST_F(DateDialogTest, EmptyFieldOpensOnToday) {
     clock_.Set({2026, 12, 11});
     Open("");
     EXPECT_EQ(dialog_.CalendarDate(), (Date{2026, 12, 11}));
-    EXPECT_EQ(Era(), "平成");
-    EXPECT_EQ(Year(), 38);
+    EXPECT_EQ(Era(), "令和");
+    EXPECT_EQ(Year(), 8);
 }
 
 TEST_F(DateDialogTest, PickDateRunsModallyAndGivesTheTextToStore) {
@@ -199,6 +216,19 @@ TEST_F(DateDialogTest, PickDateRunsModallyAndGivesTheTextToStore) {
     QMetaObject::invokeMethod(
         &dialog_, [this] { dialog_.reject(); }, Qt::QueuedConnection);
     EXPECT_EQ(dialog_.PickDate(sj("平成１４年１１月３０日")), "");
+
+    // A day picked in a year shown in 令和 is given in its stored form.
+    QMetaObject::invokeMethod(
+        &dialog_,
+        [this] {
+            EXPECT_EQ(Era(), "令和");
+            ClickDay(20);
+            dialog_.Timer1Timer();
+            if (dialog_.isVisible()) dialog_.reject();
+        },
+        Qt::QueuedConnection);
+    EXPECT_EQ(Cp932ToUtf8(dialog_.PickDate(sj("平成３１年０５月０１日"))),
+              "平成３１年０５月２０日");
 }
 
 TEST_F(DateDialogTest, FocusPassesThroughEdit1) {

@@ -37,4 +37,27 @@ class RecordingCapsLock : public CapsLock {
 // The layer for the platform the program runs on.
 std::unique_ptr<CapsLock> MakeCapsLock();
 
+// The kana toggle of a Japanese keyboard, on while a name memo that wants it
+// has the focus. On Windows it is the key's toggle state; X11 has no kana
+// lock of its own (the input method keeps its mode), so elsewhere it is only
+// recorded.
+class KanaLock {
+  public:
+    virtual ~KanaLock() = default;
+    void Set(bool on) {
+        requests_.push_back(on);
+        Apply(on);
+    }
+    // Every Set, in order.
+    const std::vector<bool>& Requests() const { return requests_; }
+
+  protected:
+    virtual void Apply(bool) {}
+
+  private:
+    std::vector<bool> requests_;
+};
+
+std::unique_ptr<KanaLock> MakeKanaLock();
+
 }  // namespace ravelto::platform

@@ -58,7 +58,9 @@ TEST(KanaToHiragana, LongVowelTakesTheVowelOfTheKanaBefore) {
         {"ﾒ-ﾙ", "めえる"},
         {"-", "ー"},
         // A long mark after a long mark repeats the vowel.
-        {"ｱｰｰ", "ああ" "あ"},
+        {"ｱｰｰ",
+         "ああ"
+         "あ"},
         // Bytes copied do not change the vowel.
         {"ｶ1ｰ", "か1あ"},
         {"ﾝAｰ", "んAー"},

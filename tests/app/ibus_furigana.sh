@@ -90,17 +90,25 @@ if [ "$stage" = "--session" ]; then
     sleep 0.3
   }
 
-  attempt() {  # one run of the program; true when both readings were stored
+  attempt() {  # attempt SECONDS: one run of the program, given that long to
+    # show its first view; true when both readings were stored
     blank
     "$bin" -geometry 672x493+0+0 >"$work/program.log" 2>&1 &
     prog=$!
-    if ! timeout 20 xdotool search --sync --onlyvisible --name 'ラヴェルト For Win32' >/dev/null; then
+    local win=
+    for _ in $(seq 100); do
+      win="$(xdotool search --onlyvisible --name 'ラヴェルト For Win32' 2>/dev/null | head -1 || true)"
+      [ -n "$win" ] && break
+      kill -0 "$prog" 2>/dev/null || break
+      sleep 0.2
+    done
+    if [ -z "$win" ]; then
       kill "$prog" 2>/dev/null || true
       wait "$prog" 2>/dev/null || true
       echo "the program showed no window (log: $(tail -5 "$work/program.log"))" >&2
       return 1
     fi
-    sleep 2.5  # the one-second start-up and the first month view
+    sleep "$1"  # the one-second start-up and the first month view
     compose 0 yamada 1
     compose 1 satou 2 "$work/composing.png"
     click_name 0  # moving on posts the record
@@ -113,8 +121,11 @@ if [ "$stage" = "--session" ]; then
     [ "$got" = "山田/やまだ 佐藤/さとう" ]
   }
 
-  for try in 1 2 3; do
-    if attempt; then exit 0; fi
+  # A slow machine (or a sanitizer build) gets longer for its first view.
+  try=0
+  for wait_s in 2.5 5 8; do
+    try=$((try + 1))
+    if attempt "$wait_s"; then exit 0; fi
     echo "attempt $try: stored $(cat "$work/result" 2>/dev/null || echo nothing)" >&2
   done
   fail "the readings did not reach ふりがな (wanted 山田/やまだ 佐藤/さとう, stored $(cat "$work/result" 2>/dev/null))"

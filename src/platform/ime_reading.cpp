@@ -25,10 +25,10 @@ char Byte(char16_t half) {
 }
 
 bool IsHiragana(char16_t c) {
-    return (c >= 0x3041 && c <= 0x3096) || c == 0x309D || c == 0x309E;
+    return c >= 0x3041 && c <= 0x3096;
 }
 bool IsKatakana(char16_t c) {
-    return (c >= 0x30A1 && c <= 0x30FC) || c == 0x30FD || c == 0x30FE;
+    return c >= 0x30A1 && c <= 0x30FC;  // ァ … ー, ・ included
 }
 
 // One katakana (full-width) as half-width bytes.
@@ -99,7 +99,6 @@ bool IsKanaReading(const QString& text) {
     if (text.isEmpty()) return false;
     for (QChar qc : text) {
         const char16_t c = qc.unicode();
-        if (c == 0x309D || c == 0x309E || c == 0x30FD || c == 0x30FE) return false;  // ゝ ヽ
         if (IsHiragana(c) || IsKatakana(c) || !HalfOfOther(c).empty()) continue;
         return false;
     }

@@ -3,6 +3,9 @@
 #include <QFocusEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <optional>
+#include <string>
+#include <utility>
 
 #include "platform/caps_lock.h"
 

@@ -5,6 +5,7 @@
 // Under X11 it is set through the XKB lock modifiers of libX11, loaded when
 // the program runs on X11; on Windows through the key itself; elsewhere it
 // is only recorded. Every layer records what was asked, so tests can check it.
+// The kana toggle (KanaLock) goes the same way.
 
 #include <memory>
 #include <vector>

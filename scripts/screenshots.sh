@@ -483,3 +483,7 @@ xdotool key Return
 sleep 1.5
 shot cleanup-everything "$main"
 stop
+
+# A name being composed through ibus and mozc in 氏名, the reading of the name
+# before it in ふりがな (its own X server and input method).
+"$root/tests/app/ibus_furigana.sh" "$bin" "$cli" "$out"

@@ -13,6 +13,7 @@ packages=(
   fonts-ipafont-gothic fonts-ipafont-mincho fontconfig
   xvfb xauth x11-apps imagemagick xdotool
   cups cups-client cups-filters poppler-utils libcups2-dev
+  ibus ibus-mozc mozc-server dbus dbus-daemon
 )
 
 SUDO=

@@ -81,7 +81,28 @@ class X11CapsLock : public CapsLock {
 
 #endif
 
+#ifdef _WIN32
+class WindowsKanaLock : public KanaLock {
+  protected:
+    void Apply(bool on) override {
+        BYTE keys[256];
+        if (!::GetKeyboardState(keys)) return;
+        keys[VK_KANA] =
+            on ? static_cast<BYTE>(keys[VK_KANA] | 1) : static_cast<BYTE>(keys[VK_KANA] & ~1);
+        ::SetKeyboardState(keys);
+    }
+};
+#endif
+
 }  // namespace
+
+std::unique_ptr<KanaLock> MakeKanaLock() {
+#ifdef _WIN32
+    return std::make_unique<WindowsKanaLock>();
+#else
+    return std::make_unique<KanaLock>();
+#endif
+}
 
 std::unique_ptr<CapsLock> MakeCapsLock() {
 #ifdef _WIN32

@@ -155,6 +155,9 @@ class TReceiveDataForm : public QMainWindow {
     // Commits text typed but not yet committed, before a command posts or
     // moves. False: it was refused, and the command must not run.
     bool CommitTyped();
+    // The reading of a conversion committed in the name memo of a row: to
+    // the end of ふりがな (YomiDBMemo1YomiOut).
+    void NameReading(int row, std::string& yomi);
     void DropTyped();
     QAction* AddAction(QMenu* menu, const char* name, const QString& caption,
                        const QKeySequence& shortcut = {});

@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "core/ledger/questions.h"
+#include "core/ledgerwin/name_reading.h"
 #include "core/ledgerwin/record_events.h"
 #include "core/store/ledger_tables.h"
 #include "core/store/record_store.h"
@@ -136,6 +137,7 @@ void TReceiveDataForm::ConnectGrid() {
     grid_->CancelKey = [this] {
         if (!busy_) Navigate(NavButton::Cancel);
     };
+    grid_->YomiDBMemo1YomiOut = [this](int row, std::string& yomi) { NameReading(row, yomi); };
 }
 
 bool TReceiveDataForm::CommitControl(int row, int field) {
@@ -163,6 +165,26 @@ bool TReceiveDataForm::CommitControl(int row, int field) {
     panel->DropTyped(field);
     Render();
     return taken;
+}
+
+void TReceiveDataForm::NameReading(int row, std::string& yomi) {
+    if (busy_ || row < 0 || row >= grid_->RowCount()) return;
+    LedgerRecordEvents* events = core_->RecordEvents();
+    if (events == nullptr) return;
+    if (row != grid_->CurrentRow()) grid_->ActivateRow(row);
+    if (row != grid_->CurrentRow()) return;
+    RecordPanel* panel = grid_->Panel(row);
+    std::string shown;
+    try {
+        // What the furigana memo shows, typed text included.
+        shown = panel->CommitText(ledger::rcv::kFurigana);
+    } catch (const TextError& error) {
+        ShowError(questions_, error);
+        return;
+    }
+    Run([&] { YomiDBMemo1YomiOut(*events, yomi, shown); });
+    panel->DropTyped(ledger::rcv::kFurigana);
+    Render();
 }
 
 bool TReceiveDataForm::CommitTyped() {

@@ -18,6 +18,7 @@
 #include "core/ledgerwin/window_layout.h"
 #include "core/text/cp932.h"
 #include "core/text/reiwa.h"
+#include "ui/components/yomi_db_memo.h"
 #include "ui/qtext.h"
 
 namespace ravelto::ui {
@@ -105,7 +106,10 @@ RecordPanel::RecordPanel(QWidget* parent) : QFrame(parent) {
         QWidget* w = nullptr;
         switch (c.kind) {
             case ledgerwin::RecordControl::Memo: {
-                auto* edit = new QLineEdit(parent_widget);
+                // The name memo captures the reading of what is typed into it.
+                auto* edit = std::string_view(c.name) == "YomiDBMemo1"
+                                 ? new TYomiDBMemo(parent_widget)
+                                 : new QLineEdit(parent_widget);
                 edit->setReadOnly(true);
                 edit->setFrame(true);
                 edit->setTextMargins(0, 0, 0, 0);
@@ -155,6 +159,12 @@ RecordPanel::RecordPanel(QWidget* parent) : QFrame(parent) {
         }
         if (edit != nullptr)
             connect(edit, &QLineEdit::textEdited, this, [this, i] { Typed(controls_[i]); });
+    }
+    if (auto* name = qobject_cast<TYomiDBMemo*>(Control("YomiDBMemo1"))) {
+        name->Memo().VKkana = false;
+        name->Memo().OnYomiOut = [this](ledgerwin::YomiDBMemo&, std::string& yomi) {
+            if (YomiDBMemo1YomiOut) YomiDBMemo1YomiOut(yomi);
+        };
     }
     base_palette_ = Memo("DBMemo1")->palette();
     // The reading of the name in light grey, as the input method captured it.
@@ -553,6 +563,9 @@ void RecordGrid::Rebuild() {
         };
         panel->CancelKey = [this] {
             if (CancelKey) CancelKey();
+        };
+        panel->YomiDBMemo1YomiOut = [this, row](std::string& yomi) {
+            if (YomiDBMemo1YomiOut && !rebuilding_) YomiDBMemo1YomiOut(row, yomi);
         };
         panel->SetPaymentKinds(kinds_);
         if (table_ != nullptr) panel->BindFields(*table_);

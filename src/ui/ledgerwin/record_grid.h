@@ -59,6 +59,8 @@ class RecordPanel : public QFrame {
     std::function<void(int field)> FieldDblClick;
     std::function<void(int field)> FieldClick;
     std::function<void()> CancelKey;  // Escape
+    // The name memo's reading of a committed conversion (CP932).
+    std::function<void(std::string& yomi)> YomiDBMemo1YomiOut;
     void SetCurrent(bool current);
     void SetPaymentKinds(const QStringList& kinds);
     void SetColors(const QColor& borders, const QColor& read_only);
@@ -153,6 +155,7 @@ class RecordGrid : public QWidget {
     std::function<void(int row, int field)> FieldDblClick;
     std::function<void(int row, int field)> FieldClick;
     std::function<void()> CancelKey;
+    std::function<void(int row, std::string& yomi)> YomiDBMemo1YomiOut;
 
   protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -1,5 +1,6 @@
 #include "core/exchange/inspection_lookup.h"
 
+#include <cstdint>
 #include <utility>
 
 #include "core/settings/settings_file.h"
@@ -55,8 +56,14 @@ std::string LookupFilter(std::string_view key, std::string_view text) {
 }
 
 void FilterLookup(store::Table& vehicles, std::string_view key, std::string_view text) {
+    const int64_t current = vehicles.RowId();
     vehicles.SetFilter(LookupFilter(key, text));
     vehicles.SetFiltered(true);
+    // The vehicle chosen stays the one OK copies, also after leaving the
+    // first list narrows the view to the customer's vehicles.
+    const int count = vehicles.RecordCount();
+    for (int n = 1; n <= count && current != 0 && vehicles.RowId() != current; ++n)
+        if (vehicles.ReadAt(n).RowId() == current) vehicles.SetRecNo(n);
 }
 
 void ShowLookup(store::Table& vehicles, const LookupBinding& first, const LookupBinding& second,

@@ -43,7 +43,8 @@ LookupBinding SecondLookupOf(const std::filesystem::path& start_dir);
 // begins with text.
 std::string LookupFilter(std::string_view key, std::string_view text);
 
-// Filters INDATA.db to LookupFilter and turns filtering on.
+// Filters INDATA.db to LookupFilter and turns filtering on. The current
+// record stays current when it passes; otherwise the first one is.
 void FilterLookup(store::Table& vehicles, std::string_view key, std::string_view text);
 
 // The dialog's opening: the filter cleared and off, the cursor on the first

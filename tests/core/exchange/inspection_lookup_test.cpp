@@ -219,8 +219,11 @@ TEST(InspectionLookup, TheDialogOpensOnTheLedgersValuesAndFiltersByTheTypedBegin
     exchange::FilterLookup(t, sj("使用者"), sj("川"));
     EXPECT_EQ(exchange::LookupValues(t, sj("自動車登録番号")),
               std::vector<std::string>{sj("品川500い5678")});
+    // The vehicle chosen stays current while the view narrows to its owner.
+    exchange::ShowLookup(t, name, reg, sj("大野"), sj("品川300"));
     exchange::FilterLookup(t, sj("電話番号"), "03-3471");
     EXPECT_EQ(t.RecordCount(), 2);
+    EXPECT_EQ(t.RowId(), 2);
     exchange::FilterLookup(t, sj("使用者"), "'");
     EXPECT_EQ(t.RecordCount(), 0);
     exchange::ShowLookup(t, name, reg, "", "");

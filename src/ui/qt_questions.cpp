@@ -109,11 +109,10 @@ QString FromPath(const std::filesystem::path& path) {
 QtQuestions::QtQuestions(QWidget* parent) : parent_(parent) {}
 
 std::vector<QWidget*> QtQuestions::Dialogs() const {
-    return {user_set_form_,   color_dlg_,     pass_dlg_,       list_edit_form_,  version_dlg_,
-            input_set_dlg_,   m_set_dlg_,     find_dlg_,       settle_dlg_,      restore_pat_dlg_,
-            post_form_,       print_pat_dlg_, in_dt_len_form_, pr_date_sel_dlg_, select_dlg_,
-            date_select_dlg_, print_slct_dlg_,
-            c_form_dlg_,      put_set_dlg_};
+    return {user_set_form_,   color_dlg_,      pass_dlg_,       list_edit_form_,  version_dlg_,
+            input_set_dlg_,   m_set_dlg_,      find_dlg_,       settle_dlg_,      restore_pat_dlg_,
+            post_form_,       print_pat_dlg_,  in_dt_len_form_, pr_date_sel_dlg_, select_dlg_,
+            date_select_dlg_, print_slct_dlg_, c_form_dlg_,     put_set_dlg_};
 }
 
 QtQuestions::~QtQuestions() {

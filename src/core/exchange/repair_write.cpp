@@ -15,13 +15,11 @@ namespace {
 
 using store::FieldType;
 
-// Memo fields.
-constexpr int kMemoId = 0;
+// Memo fields (明細番号 and 項目名 are found by Locate).
 constexpr int kMemoDate = 1;
 constexpr int kMemoTitle = 2;
 constexpr int kMemoName = 3;
 constexpr int kMemoRegNo = 4;
-constexpr int kMemoItem = 5;
 constexpr int kMemoValue = 6;
 
 // The whole text a decimal integer (a sign allowed), within 64 bits.

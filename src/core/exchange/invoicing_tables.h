@@ -19,8 +19,9 @@ class Table;
 
 namespace ravelto::exchange {
 
-// Request.DB, with its order 降順 (newest 作成日 first), with the item names of rows 34 and 33 (作業内容34, 作業内容33)
-// beside 作業内容35, as an invoice's item rows have them.
+// Request.DB with the item names of rows 34 and 33 (作業内容34, 作業内容33)
+// beside 作業内容35, as an invoice's item rows have them. Both shapes have the
+// order 降順, newest 作成日 first.
 const store::TableDef& RequestTable();
 // Request.DB of an invoicing program whose invoices name only row 35's item.
 const store::TableDef& RequestTableWithoutItemNames34And33();

@@ -66,13 +66,13 @@ void FilterLookup(store::Table& vehicles, std::string_view key, std::string_view
         if (vehicles.ReadAt(n).RowId() == current) vehicles.SetRecNo(n);
 }
 
-void ShowLookup(store::Table& vehicles, const LookupBinding& first, const LookupBinding& second,
+bool ShowLookup(store::Table& vehicles, const LookupBinding& first, const LookupBinding& second,
                 std::string_view first_value, std::string_view second_value) {
     vehicles.SetFilter("");
     vehicles.SetFiltered(false);
     vehicles.First();
-    vehicles.Locate(first.key + ";" + second.key,
-                    {std::string(first_value), std::string(second_value)}, true);
+    return vehicles.Locate(first.key + ";" + second.key,
+                           {std::string(first_value), std::string(second_value)}, true);
 }
 
 std::vector<std::string> LookupValues(const store::Table& vehicles, std::string_view key) {

@@ -49,8 +49,8 @@ void FilterLookup(store::Table& vehicles, std::string_view key, std::string_view
 
 // The dialog's opening: the filter cleared and off, the cursor on the first
 // record whose two key fields begin with the ledger's two values (the first
-// record when none does).
-void ShowLookup(store::Table& vehicles, const LookupBinding& first, const LookupBinding& second,
+// record when none does, giving false).
+bool ShowLookup(store::Table& vehicles, const LookupBinding& first, const LookupBinding& second,
                 std::string_view first_value, std::string_view second_value);
 
 // The key values of the records of the current view, in its order (what a

@@ -64,7 +64,10 @@ void ReceiveDataForm::InspectionDblClick(int field_index) {
     }
     const std::string first_value = ledger_.Text(field_index);
     const std::string second_value = ledger_.Text(second_field);
-    exchange::ShowLookup(vehicles, first, second_lookup_, first_value, second_value);
+    const int64_t located =
+        exchange::ShowLookup(vehicles, first, second_lookup_, first_value, second_value)
+            ? vehicles.RowId()
+            : 0;
 
     CarFormRequest request;
     request.vehicles = &vehicles;
@@ -77,6 +80,9 @@ void ReceiveDataForm::InspectionDblClick(int field_index) {
     const CarFormResult result = questions_.ShowCarForm(request);
     Notify();
     if ((!result.ok && !result.chosen) || result.row_id == 0) return;
+    // OK without a choice copies only the record's own vehicle, found when the
+    // dialog opened: any other record current then is nobody's choice.
+    if (!result.chosen && result.row_id != located) return;
     // The record the dialog closed on, also when its filter hides it now.
     GoToRecord(vehicles, result.row_id);
     if (vehicles.RowId() != result.row_id) {

@@ -126,7 +126,20 @@ TEST_F(InspectionLookupTest, OkCopiesTheVehicleWithThePostalCodeOfItsAddressAndL
     EXPECT_EQ(Field(rcv::kPostCode), "1400011");
     ledger_.Cancel();
 
+    // OK on a record whose vehicle the table does not hold: the first record
+    // is current but nobody chose it, so nothing is copied.
+    ledger_.Edit();
+    ledger_.SetText(rcv::kName, sj("山田"));
+    ledger_.Post();
+    questions_.Then(CarFormResult{true, false, 1});
+    Started().InspectionDblClick(rcv::kName);
+    EXPECT_EQ(ledger_.GetState(), store::State::Browse);
+    EXPECT_EQ(Field(rcv::kName), "山田");
+
     // A choice in a list without OK writes only the two bound fields.
+    ledger_.Edit();
+    ledger_.SetText(rcv::kName, sj("大野"));
+    ledger_.Post();
     questions_.Then(CarFormResult{false, true, 3});
     Started().InspectionDblClick(rcv::kCarName);
     ASSERT_EQ(ledger_.GetState(), store::State::Edit);
@@ -210,9 +223,9 @@ TEST(InspectionLookup, TheDialogOpensOnTheLedgersValuesAndFiltersByTheTypedBegin
     store::Table& t = db.Open(exchange::IndataTable());
     const exchange::LookupBinding name{sj("使用者"), sj("氏名")};
     const exchange::LookupBinding reg{sj("自動車登録番号"), sj("登録番号")};
-    exchange::ShowLookup(t, name, reg, sj("大野"), sj("品川300"));
+    EXPECT_TRUE(exchange::ShowLookup(t, name, reg, sj("大野"), sj("品川300")));
     EXPECT_EQ(t.RowId(), 2);
-    exchange::ShowLookup(t, name, reg, sj("山田"), "");
+    EXPECT_FALSE(exchange::ShowLookup(t, name, reg, sj("山田"), ""));
     EXPECT_EQ(t.RowId(), 1);
 
     EXPECT_EQ(exchange::LookupFilter(sj("使用者"), sj("O'Neil")), sj("(使用者 = 'O''Neil*')"));

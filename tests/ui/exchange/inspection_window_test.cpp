@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -239,8 +240,11 @@ TEST_F(InspectionWindowTest, ADoubleClickOnTheNameFillsTheRecordFromTheChosenVeh
         EXPECT_EQ(dialog.Label1->text(), U("氏名"));
         dialog.Edit1->insert(U("川"));
         EXPECT_EQ(Items(dialog.DBLookupComboBox1), QStringList{U("川口和子")});
-        dialog.DBLookupComboBox1->setFocus();
-        QTest::keyClick(dialog.DBLookupComboBox1, Qt::Key_Down);
+        // The list opened and its only entry taken.
+        dialog.DBLookupComboBox1->showPopup();
+        QAbstractItemView* view = dialog.DBLookupComboBox1->view();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                          view->visualRect(view->model()->index(0, 0)).center());
         QTest::mouseClick(dialog.OKBtn, Qt::LeftButton);
     };
     QTest::mouseDClick(Memo("YomiDBMemo1"), Qt::LeftButton);

@@ -41,9 +41,10 @@ if [ -n "$demo" ]; then
   mkdir -p "$demo"
   # Four months of a small shop with carried balances, repeat customers (for
   # the personal view and batch payments), total-invoice name groups, and the
-  # invoicing program beside it with this month's invoices to import.
+  # invoicing program beside it with this month's invoices to import, and the
+  # inspection program with the customers' vehicles (double-click 氏名).
   "$root/build/src/app/ravelto-cli" generate --records 160 --per-month 40 --name-groups 3 \
-    --invoices 12 --dir "$demo/CARDATA"
+    --invoices 12 --inspection 40 --dir "$demo/CARDATA"
   # Company information, so the first start goes straight to the ledger and
   # invoices print a sender. Shift-JIS with CR LF, as the program keeps it.
   if [ ! -e "$demo/User.INI" ]; then

@@ -444,6 +444,8 @@ shown() {  # shown NAME CAPTION FILTER VARIABLE: a window the test program shows
 }
 shown form-chooser '^印刷名$' 'FormChooserShownTest.*' RAVELTO_SHOW_FORM_CHOOSER
 shown postal-window '郵便番号変換' 'PostFormTest.ShownForTheScreenshots' RAVELTO_SHOW_POST_FORM
+# The inspection lookup with a customer's second vehicle chosen.
+shown inspection-lookup '車検管理表からの呼び出し' 'CFormDlgTest.ShownForTheScreenshots' RAVELTO_SHOW_CAR_FORM
 # The dialogs of fixed-form printing: the date word asked before a page, the
 # order of the forms in the menu, and the printers' calibration (two printers
 # installed, so all three panels show).

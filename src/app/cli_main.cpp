@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/accounting/name_group_generator.h"
+#include "core/exchange/inspection_generator.h"
 #include "core/exchange/invoice_generator.h"
 #include "core/exchange/ledger_backup_tool.h"
 #include "core/exchange/ledger_check.h"
@@ -31,7 +32,7 @@ namespace {
 constexpr const char* kUsage =
     "使い方: ravelto-cli --version\n"
     "        ravelto-cli generate --records 件数 --dir フォルダ [--seed 数] [--per-month 件数] "
-    "[--settle-day 日] [--name-groups 組数] [--invoices 件数]\n"
+    "[--settle-day 日] [--name-groups 組数] [--invoices 件数] [--inspection 台数]\n"
     "        ravelto-cli backup ファイル [--from 月 --to 月]（詳しくは backup --help）\n"
     "        ravelto-cli restore ファイル [--append] [--columns 項目,…]（詳しくは restore "
     "--help）\n"
@@ -40,6 +41,8 @@ constexpr const char* kUsage =
     "        （郵便番号ファイルの見本を作ります。既にあるファイルには書きません）\n"
     "        --invoices: 請求書ソフトの表（Request.DB, ReExpense.db）に最新月の請求書を作り、\n"
     "        開始フォルダ（フォルダ名が CARDATA ならその一つ上）に Pellwin.exe の印を置きます。\n"
+    "        --inspection: 車検ソフトの表（INDATA.db, Expense.DB）に台帳のお客様と車を作り、\n"
+    "        開始フォルダに Tessaro.exe の印を置きます。\n"
     "        表が一つでもあるフォルダには作りません。\n";
 
 std::optional<long long> Number(std::string_view text) {
@@ -52,6 +55,15 @@ std::optional<long long> Number(std::string_view text) {
     return v;
 }
 
+// The start directory of a database directory, where the ledger window
+// looks for the sibling programs: its parent when it is named CARDATA.
+std::filesystem::path StartDirOf(const std::string& dir) {
+    std::filesystem::path start = std::filesystem::absolute(dir);
+    if (start.filename().empty()) start = start.parent_path();
+    if (start.filename() == "CARDATA") start = start.parent_path();
+    return start;
+}
+
 // Writes a synthetic ledger into DIR/receive.DB and DIR/RcivTotal.db, and name
 // groups of its customers into DIR/RcTotalName.DB when asked.
 int Generate(int argc, char** argv) {
@@ -60,6 +72,7 @@ int Generate(int argc, char** argv) {
     bool have_records = false;
     int name_groups = 0;
     int invoices = 0;
+    int inspection = 0;
     bool have_per_month = false;
     for (int i = 2; i < argc; ++i) {
         std::string_view arg = argv[i];
@@ -92,6 +105,8 @@ int Generate(int argc, char** argv) {
             name_groups = static_cast<int>(*n);
         } else if (arg == "--invoices" && *n <= 100000) {
             invoices = static_cast<int>(*n);
+        } else if (arg == "--inspection" && *n <= 100000) {
+            inspection = static_cast<int>(*n);
         } else {
             std::cerr << "「" << arg << " " << value << "」は使えません。\n" << kUsage;
             return 2;
@@ -151,12 +166,15 @@ int Generate(int argc, char** argv) {
             invoice_options.seed = options.seed + 1;
             std::cout << ravelto::exchange::GenerateInvoices(dir, invoice_options)
                       << "件の請求書を作りました。\n";
-            // The start directory, where the ledger window looks for the
-            // invoicing program.
-            std::filesystem::path start = std::filesystem::absolute(dir);
-            if (start.filename().empty()) start = start.parent_path();
-            if (start.filename() == "CARDATA") start = start.parent_path();
-            std::ofstream(start / "Pellwin.exe") << "";
+            std::ofstream(StartDirOf(dir) / "Pellwin.exe") << "";
+        }
+        if (inspection > 0) {
+            ravelto::exchange::InspectionOptions inspection_options;
+            inspection_options.vehicles = inspection;
+            inspection_options.seed = options.seed + 2;
+            std::cout << ravelto::exchange::GenerateInspectionTables(dir, inspection_options)
+                      << "台の車検管理表を作りました。\n";
+            std::ofstream(StartDirOf(dir) / "Tessaro.exe") << "";
         }
         return 0;
     } catch (const std::exception& e) {

@@ -1,6 +1,7 @@
 #include "ui/qt_questions.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QLabel>
@@ -20,7 +21,9 @@
 #include "ui/components/progress_window.h"
 #include "ui/components/user_set_form.h"
 #include "ui/components/version_dlg.h"
+#include "ui/exchange/c_form_dlg.h"
 #include "ui/exchange/post_form.h"
+#include "ui/exchange/put_set_dlg.h"
 #include "ui/exchange/restore_pat_dlg.h"
 #include "ui/ledgerwin/find_dlg.h"
 #include "ui/print/date_select_dlg.h"
@@ -107,10 +110,10 @@ QString FromPath(const std::filesystem::path& path) {
 QtQuestions::QtQuestions(QWidget* parent) : parent_(parent) {}
 
 std::vector<QWidget*> QtQuestions::Dialogs() const {
-    return {user_set_form_,   color_dlg_,     pass_dlg_,       list_edit_form_,  version_dlg_,
-            input_set_dlg_,   m_set_dlg_,     find_dlg_,       settle_dlg_,      restore_pat_dlg_,
-            post_form_,       print_pat_dlg_, in_dt_len_form_, pr_date_sel_dlg_, select_dlg_,
-            date_select_dlg_, print_slct_dlg_};
+    return {user_set_form_,   color_dlg_,      pass_dlg_,       list_edit_form_,  version_dlg_,
+            input_set_dlg_,   m_set_dlg_,      find_dlg_,       settle_dlg_,      restore_pat_dlg_,
+            post_form_,       print_pat_dlg_,  in_dt_len_form_, pr_date_sel_dlg_, select_dlg_,
+            date_select_dlg_, print_slct_dlg_, c_form_dlg_,     put_set_dlg_};
 }
 
 QtQuestions::~QtQuestions() {
@@ -449,6 +452,38 @@ void QtQuestions::ShowPrintFunctions() {
 void QtQuestions::ChangePrintOrder(print::PrintOrder& order) {
     if (!print_slct_dlg_) print_slct_dlg_ = new TPrintSlctDlg(order, *this, parent_);
     print_slct_dlg_->exec();
+}
+
+TCFormDlg* QtQuestions::CFormDlg() {
+    if (!c_form_dlg_) c_form_dlg_ = new TCFormDlg(*this, parent_);
+    return c_form_dlg_;
+}
+
+CarFormResult QtQuestions::ShowCarForm(const CarFormRequest& request) {
+    if (request.vehicles == nullptr) return {};
+    TCFormDlg* dialog = CFormDlg();
+    dialog->Show(request);
+    dialog->exec();
+    return dialog->Result();
+}
+
+TPutSetDlg* QtQuestions::PutSetDlg() {
+    if (!put_set_dlg_) put_set_dlg_ = new TPutSetDlg(parent_);
+    return put_set_dlg_;
+}
+
+std::string QtQuestions::EditRepairWriteItem(const RepairWriteItemRequest& request) {
+    TPutSetDlg* dialog = PutSetDlg();
+    dialog->ComboBox1->setEditText(ToQ(request.item));
+    for (;;) {
+        dialog->exec();
+        try {
+            return FromQ(dialog->ComboBox1->currentText());
+        } catch (const std::exception& error) {
+            // A character Shift-JIS lacks: said, and the text stays to be mended.
+            ShowError(*this, error);
+        }
+    }
 }
 
 }  // namespace ravelto::ui

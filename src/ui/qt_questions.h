@@ -36,6 +36,8 @@ class TSelectDlg;
 class TDateSelectDlg;
 class TPrintSlctDlg;
 class TToolEditForm;
+class TCFormDlg;
+class TPutSetDlg;
 
 class QtQuestions : public Questions {
   public:
@@ -107,6 +109,12 @@ class QtQuestions : public Questions {
     // Shows it modally; nothing without one.
     void ShowPrintFunctions();
 
+    // TCFormDlg and TPutSetDlg, created on first use and kept.
+    CarFormResult ShowCarForm(const CarFormRequest& request) override;
+    std::string EditRepairWriteItem(const RepairWriteItemRequest& request) override;
+    TCFormDlg* CFormDlg();
+    TPutSetDlg* PutSetDlg();
+
     // The dialogs (created on first call).
     TUserSetForm* UserSetForm();
     TColorDlg* ColorDlg();
@@ -137,6 +145,8 @@ class QtQuestions : public Questions {
     QPointer<TDateSelectDlg> date_select_dlg_;
     QPointer<TPrintSlctDlg> print_slct_dlg_;
     QPointer<TToolEditForm> tool_edit_form_;
+    QPointer<TCFormDlg> c_form_dlg_;
+    QPointer<TPutSetDlg> put_set_dlg_;
     platform::UserSettings* user_settings_ = nullptr;
 };
 

@@ -48,8 +48,16 @@ if "$cli" generate --records 200000 --per-month 10 --dir "$CARDATA" >/dev/null 2
   echo "generate made a ledger reaching before Meiji" >&2
   exit 1
 fi
-"$cli" generate --records 30 --per-month 10 --invoices 12 --dir "$CARDATA" >/dev/null
+"$cli" generate --records 30 --per-month 10 --invoices 12 --inspection 12 --dir "$CARDATA" >/dev/null
 [ -f "$work/invoicing/Pellwin.exe" ] || { echo "no Pellwin.exe marker" >&2; exit 1; }
+[ -f "$work/invoicing/Tessaro.exe" ] || { echo "no Tessaro.exe marker" >&2; exit 1; }
+[ -s "$CARDATA/INDATA.db" ] && [ -s "$CARDATA/Expense.DB" ] ||
+  { echo "no inspection tables" >&2; exit 1; }
+# A folder that holds any table is left as it is.
+if "$cli" generate --records 5 --inspection 3 --dir "$CARDATA" >/dev/null 2>&1; then
+  echo "generate wrote into a folder with tables" >&2
+  exit 1
+fi
 (cd "$work/invoicing" && run "generated ledger with invoices")
 shown="$(sed -n 's/.* \([0-9]*\) records in the view.*/\1/p' "$work/out")"
 if [ "${shown:-0}" -le 10 ]; then

@@ -99,6 +99,14 @@ std::optional<PostFormResult> ScriptedQuestions::ShowPostForm(const PostFormRequ
                                                std::nullopt);
 }
 
+CarFormResult ScriptedQuestions::ShowCarForm(const CarFormRequest& request) {
+    return Take<CarFormResult>("car-form", request.label1, request, CarFormResult{});
+}
+
+std::string ScriptedQuestions::EditRepairWriteItem(const RepairWriteItemRequest& request) {
+    return Take<std::string>("repair-write-item", request.item, request, request.item);
+}
+
 namespace {
 
 class ScriptedProgress : public ProgressReport {

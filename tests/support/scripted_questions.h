@@ -83,6 +83,10 @@ class ScriptedQuestions : public Questions {
         const ListPrintSettingsRequest& request) override;
     std::optional<print::WidthGrid> EditPrintWidths(const PrintWidthsRequest& request) override;
 
+    // Answers: CarFormResult ("car-form"), std::string ("repair-write-item").
+    CarFormResult ShowCarForm(const CarFormRequest& request) override;
+    std::string EditRepairWriteItem(const RepairWriteItemRequest& request) override;
+
     // Takes the next answer as T for a question of `kind`; records the question.
     template <class T>
     T Take(const std::string& kind, const std::string& text, std::any request, T fallback);

@@ -37,6 +37,12 @@ std::vector<FieldDef> RequestFields(bool item_names_34_33) {
     return fields;
 }
 
+// 降順: the newest statements first (by 作成日), where the repair-statement
+// write looks for a customer's statement.
+std::vector<store::OrderDef> RequestOrders() {
+    return {{sj("降順"), {{sj("作成日"), true}}}};
+}
+
 }  // namespace
 
 const store::TableDef& RequestTable() {
@@ -44,6 +50,7 @@ const store::TableDef& RequestTable() {
         store::TableDef d;
         d.name = "Request.DB";
         d.fields = RequestFields(true);
+        d.orders = RequestOrders();
         d.foreign = true;
         return d;
     }();
@@ -55,6 +62,7 @@ const store::TableDef& RequestTableWithoutItemNames34And33() {
         store::TableDef d;
         d.name = "Request.DB";
         d.fields = RequestFields(false);
+        d.orders = RequestOrders();
         d.foreign = true;
         return d;
     }();

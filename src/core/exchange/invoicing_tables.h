@@ -3,7 +3,8 @@
 // The invoicing program's tables as this program reads them: Request.DB (its
 // invoices) and ReExpense.db (its fee items). They belong to the invoicing
 // program; the shape here is the one place that names their fields. We open
-// them only when they exist and never write, add fields or indexes to them.
+// them only when they exist and never add fields or indexes to them; only the
+// repair-statement write writes, into the one item it is set to.
 
 #include <filesystem>
 #include <memory>
@@ -19,7 +20,8 @@ class Table;
 namespace ravelto::exchange {
 
 // Request.DB with the item names of rows 34 and 33 (作業内容34, 作業内容33)
-// beside 作業内容35, as an invoice's item rows have them.
+// beside 作業内容35, as an invoice's item rows have them. Both shapes have the
+// order 降順, newest 作成日 first.
 const store::TableDef& RequestTable();
 // Request.DB of an invoicing program whose invoices name only row 35's item.
 const store::TableDef& RequestTableWithoutItemNames34And33();

@@ -10,6 +10,7 @@
 // dialog adds its own virtual and leaves the others as they are.
 
 #include <cstddef>
+#include <cstdint>
 #include <exception>
 #include <filesystem>
 #include <memory>
@@ -245,6 +246,31 @@ struct DateChoiceRequest {
     int selected = 0;
 };
 
+// TCFormDlg (車検管理表からの呼び出し) over INDATA.db: Label1 captioned with
+// the double-clicked ledger field, Label3 with the second list's field; the
+// lists show first_key and second_key and begin with the ledger's values of
+// their bound fields. The dialog filters and moves `vehicles` itself.
+// Result: whether it was closed with OK, whether an entry was chosen in a
+// list, and the INDATA.db record current when it closed (0: none).
+struct CarFormRequest {
+    store::Table* vehicles = nullptr;
+    std::string label1;
+    std::string label3;
+    std::string first_key, second_key;
+    std::string first_value, second_value;
+};
+struct CarFormResult {
+    bool ok = false;
+    bool chosen = false;
+    int64_t row_id = 0;
+};
+
+// TPutSetDlg (修理明細書書込設定): the item name shown in its drop-down.
+// Result: the drop-down's text, however the dialog was closed.
+struct RepairWriteItemRequest {
+    std::string item;
+};
+
 class Questions {
   public:
     virtual ~Questions() = default;
@@ -322,6 +348,16 @@ class Questions {
     virtual std::optional<print::WidthGrid> EditPrintWidths(const PrintWidthsRequest& request) {
         (void)request;
         return std::nullopt;
+    }
+
+    // Without a dialog nothing is chosen.
+    virtual CarFormResult ShowCarForm(const CarFormRequest& request) {
+        (void)request;
+        return {};
+    }
+    // Without a dialog the item stays.
+    virtual std::string EditRepairWriteItem(const RepairWriteItemRequest& request) {
+        return request.item;
     }
 
     // Shorthands for the message boxes.

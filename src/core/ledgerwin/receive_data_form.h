@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/exchange/inspection_lookup.h"
 #include "core/exchange/restore_columns.h"
 #include "core/ledger/questions.h"
 #include "core/ledgerwin/ledger_search.h"
@@ -32,7 +33,9 @@ class PrintForms;
 }  // namespace ravelto::print
 namespace ravelto::exchange {
 struct InvoicingTables;
-}
+struct InspectionTables;
+class PostReader;
+}  // namespace ravelto::exchange
 
 namespace ravelto::ledgerwin {
 
@@ -132,6 +135,19 @@ class ReceiveDataForm {
     // Double-clicks on 住所 and 郵便番号: the postal code window, over
     // PostData.db opened on first use on a connection of its own.
     void PostalDblClick(int field_index);
+    // Double-clicks on ふりがな, 氏名, 登録番号, 車名 and 電話番号 while the
+    // inspection program is there and the field takes entry: TCFormDlg over
+    // INDATA.db (opened with Expense.DB on first use, on a connection of
+    // their own). A choice in its lists writes the two bound fields; OK
+    // copies the chosen vehicle's customer and vehicle fields, with the
+    // postal code PostRead finds for its address.
+    void InspectionDblClick(int field_index);
+    // 書き込み設定: TPutSetDlg for RepairWriteItem, kept in RcPutData.INI.
+    void PutSetClick();
+    // 修理明細書書込: the carried-over balances of the newest month into the
+    // matching repair statements of Request.DB, in one transaction; the
+    // ledger's view as it was afterwards.
+    void Put1Click();
     const exchange::RestoreColumnLists& RestoreColumns() const { return restore_columns_; }
 
     // 一覧印刷 (PrintBClick): a record being entered is saved first (when that
@@ -279,6 +295,12 @@ class ReceiveDataForm {
     // PostData.db and its connection, once a lookup needed them.
     std::unique_ptr<store::Database> postal_db_;
     store::Table* postal_ = nullptr;
+    // INDATA.db and Expense.DB once the lookup dialog was made, and its
+    // second list as RcCarForm.INI set it then.
+    std::shared_ptr<exchange::InspectionTables> inspection_;
+    exchange::LookupBinding second_lookup_;
+    // KEN_ALL.CSV, parsed once for the lookup's postal codes.
+    std::shared_ptr<exchange::PostReader> post_reader_;
     // The column-assignment dialog's lists, kept while the program runs.
     exchange::RestoreColumnLists restore_columns_ = exchange::InitialRestoreColumns();
 

@@ -18,6 +18,8 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "core/accounting/balance.h"
 #include "core/ledger/questions.h"
@@ -118,6 +120,11 @@ class LedgerRecordEvents {
                          const std::filesystem::path& start_dir);
     void PostCodeDblClick(store::Database& post_db, store::Table& post_data,
                           const std::filesystem::path& start_dir);
+
+    // Values looked up elsewhere (the inspection program's vehicle) written
+    // into the record, which enters edit state first (on an empty view a new
+    // record begins). False when the record could not be edited.
+    bool SetLookedUpFields(const std::vector<std::pair<int, std::string>>& values);
 
     // A click in a field: the text for status-bar panel 0, or nothing when
     // the status bar keeps its text.

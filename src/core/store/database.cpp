@@ -465,8 +465,9 @@ Table& Database::Open(const TableDef& def) {
                 if (have.find(w.substr(0, w.find('\n')) + "\n") == std::string::npos)
                     need_write = true;
         }
-        if (need_write && def.foreign)
-            throw StoreError("「" + name_utf8 + "」の索引が、読み取る表の形と合いません。");
+        // A sibling program's file is used as it is: an order it keeps no
+        // index for is sorted without one.
+        if (def.foreign) need_write = false;
         if (need_write) {
             d.Exec("BEGIN", name_utf8);
             try {

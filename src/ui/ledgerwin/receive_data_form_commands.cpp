@@ -115,10 +115,16 @@ void TReceiveDataForm::ConnectGrid() {
         LedgerRecordEvents* events = core_->RecordEvents();
         if (events == nullptr || row != grid_->CurrentRow()) return;
         const bool postal = field == ledger::rcv::kAddress || field == ledger::rcv::kPostCode;
-        if (!IsDateField(field) && !postal) return;
+        namespace rcv = ledger::rcv;
+        const bool inspection = field == rcv::kFurigana || field == rcv::kName ||
+                                field == rcv::kRegNo || field == rcv::kCarName ||
+                                field == rcv::kPhone;
+        if (!IsDateField(field) && !postal && !inspection) return;
         if (!CommitTyped()) return;
         if (postal)
             Run([this, field] { core_->PostalDblClick(field); });
+        else if (inspection)
+            Run([this, field] { core_->InspectionDblClick(field); });
         else
             Run([events, field] { events->DateFieldDblClick(field); });
     };

@@ -45,7 +45,8 @@ void TReceiveDataForm::BuildMenus() {
                 Render();
             });
     file->addSeparator();
-    AddAction(file, "RepairWrite1", Q("修理明細書書込"));
+    connect(AddAction(file, "RepairWrite1", Q("修理明細書書込")), &QAction::triggered, this,
+            [this] { Command([this] { core_->Put1Click(); }); });
     repair_separator_ = file->addSeparator();
     connect(AddAction(file, "ListPrint1", Q("一覧印刷(&P)"), QKeySequence(Qt::CTRL | Qt::Key_P)),
             &QAction::triggered, this, [this] {
@@ -110,7 +111,8 @@ void TReceiveDataForm::BuildMenus() {
     items_only->setCheckable(true);
     connect(items_only, &QAction::triggered, this,
             [this] { Command([this] { core_->DisplayItemsOnlyClick(); }); });
-    AddAction(edit, "WriteSet1", Q("書き込み設定"));
+    connect(AddAction(edit, "WriteSet1", Q("書き込み設定")), &QAction::triggered, this,
+            [this] { Command([this] { core_->PutSetClick(); }); });
     QMenu* settle = edit->addMenu(Q("決済日"));
     settle->setObjectName(QStringLiteral("Settle1"));
     const char* settle_names[] = {"Settle0",  "Settle5",  "Settle10",

@@ -51,5 +51,23 @@ TEST(ForeignTable, IsNeitherMadeNorGivenFieldsAndReadsAsItIs) {
     EXPECT_EQ(fs::file_size(file), size);
 }
 
+TEST(ForeignTable, AnOrderItsFileKeepsNoIndexForIsSortedWithoutOne) {
+    const fs::path file = Workspace::DataDir() / "Sibling.DB";
+    {
+        store::Database own(Workspace::DataDir());
+        store::Table& t = own.Open(Sibling(2, false));
+        for (const char* v : {"b", "c", "a"})
+            t.AppendRecord({v, "x"});
+    }
+    const auto written = fs::last_write_time(file);
+    store::TableDef def = Sibling(2, true);
+    def.orders = {{sj("降順"), {{sj("項目1"), true}}}};
+    store::Database db(Workspace::DataDir());
+    store::Table& t = db.Open(def);
+    t.SetOrder(sj("降順"));
+    EXPECT_EQ(t.ReadAt(1).Text(0) + t.ReadAt(2).Text(0) + t.ReadAt(3).Text(0), "cba");
+    EXPECT_EQ(fs::last_write_time(file), written);
+}
+
 }  // namespace
 }  // namespace ravelto::testing

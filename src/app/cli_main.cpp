@@ -146,9 +146,7 @@ int Generate(int argc, char** argv) {
         {
             // Two print forms over pre-printed backgrounds, so that 定型印刷
             // works at once; a start directory with forms of its own keeps them.
-            std::filesystem::path start = std::filesystem::absolute(dir);
-            if (start.filename().empty()) start = start.parent_path();
-            if (start.filename() == "CARDATA") start = start.parent_path();
+            const std::filesystem::path start = StartDirOf(dir);
             if (std::filesystem::exists(start / ravelto::print::kFormNameFile, ec)) {
                 std::cout << "印刷フォームの一覧（" << ravelto::print::kFormNameFile
                           << "）が既にあるので、見本の印刷フォームは作りません。\n";

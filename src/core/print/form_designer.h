@@ -13,8 +13,22 @@
 
 #include "core/print/form_layout.h"
 #include "core/print/print_forms.h"
+#include "core/store/record_store.h"
 
 namespace ravelto::print {
+
+// What the designer's preview expands: the ledger record it was opened on
+// (kept here, so the expansion reads it while the ledger moves on) and the
+// other sources. Neither copied nor moved: the expansion points into it.
+struct PreviewSources {
+    explicit PreviewSources(const store::TableDef& ledger) : fields(ledger) {}
+    PreviewSources(const PreviewSources&) = delete;
+    PreviewSources& operator=(const PreviewSources&) = delete;
+
+    store::Record record;
+    RecordFields fields;
+    ItemExpansion expansion{ItemSources{}};
+};
 
 // What a user typed into a position, size or paper field (CP932): spaces
 // around it are ignored, half- or full-width digits with an optional minus

@@ -795,6 +795,9 @@ void TCarPrintForm::done(int result) {
     if (result != QDialog::Accepted) designer_->CancelAll();
     // Every closing writes the name list; the window closes all the same.
     Guard([&] { forms_.FormCloseQuery(); });
+    // OK and ｷｬﾝｾﾙ hide the window without a close event: its placement is
+    // kept here.
+    if (restore_pos_) Guard([this] { restore_pos_->Save(); });
     QDialog::done(result);
 }
 

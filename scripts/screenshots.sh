@@ -421,6 +421,9 @@ shown postal-window '郵便番号変換' 'PostFormTest.ShownForTheScreenshots' R
 shown date-select '^日付選択$' 'FixedFormDialogsShownTest.*' RAVELTO_SHOW_DATE_SELECT
 shown print-order '^印刷順序変更$' 'PrintSlctDlgUi.ShownOnTheScreen' RAVELTO_SHOW_PRINT_ORDER
 shown print-functions '^印刷機能修正$' 'ToolEditFormShownTest.*' RAVELTO_SHOW_TOOL_EDIT
+# The layout designer of 印刷設定 over an invoice form with a pre-printed
+# background and several items, slot 5 chosen.
+shown designer '^印刷設定$' 'CarPrintFormTest.TheDesignerOnTheScreen' RAVELTO_SHOW_DESIGNER
 
 # 再計算 and データ整理, the first two entries of 編集: the open month's totals
 # made to drift, then rebuilt from its records; the cleanup's period dialog,

@@ -277,6 +277,9 @@ TCarPrintForm::TCarPrintForm(print::PrintForms& forms, Questions& questions,
     ScrollBox1->setBackgroundRole(QPalette::Dark);
     Page = new QWidget;
     Page->setObjectName(QStringLiteral("Page"));
+    // Black on white, as on paper, whatever the scroll box's own colours.
+    Page->setBackgroundRole(QPalette::Window);
+    Page->setForegroundRole(QPalette::WindowText);
     Image1 = new QLabel(Page);
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setScaledContents(true);
@@ -301,6 +304,7 @@ TCarPrintForm::TCarPrintForm(print::PrintForms& forms, Questions& questions,
     }
     Page->resize(400, 900);
     ScrollBox1->setWidget(Page);
+
     DBCheckBox1 = new QCheckBox(QStringLiteral("連続印刷"), Panel3);
     DBCheckBox1->setObjectName(QStringLiteral("DBCheckBox1"));
     CheckBox1 = new QCheckBox(QStringLiteral("印刷フォームの印刷"), Panel3);

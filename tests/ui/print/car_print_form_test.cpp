@@ -20,12 +20,14 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <any>
 #include <filesystem>
 #include <memory>
 #include <tuple>
 
 #include "core/print/form_name_list.h"
 #include "core/print/item_font.h"
+#include "core/store/ledger_tables.h"
 #include "core/store/record_store.h"
 #include "core/text/cp932.h"
 #include "support/ledger_window_test.h"
@@ -155,6 +157,9 @@ TEST_F(CarPrintFormTest, ControlsCaptionsAndTheWindowsBounds) {
     EXPECT_TRUE(Label(1)->isVisibleTo(w.Page));
     EXPECT_EQ(Label(1)->pos(), QPoint(50, 20));
     EXPECT_FALSE(Label(2)->isVisibleTo(w.Page));
+    // Black on white as on paper, not in the scroll box's dark colours.
+    EXPECT_EQ(Label(1)->backgroundRole(), QPalette::Window);
+    EXPECT_EQ(Label(1)->foregroundRole(), QPalette::WindowText);
 
     w.resize(900, 700);
     EXPECT_LE(w.width(), 620);
@@ -375,6 +380,58 @@ TEST_F(CarPrintFormTest, EnterMovesTheFocusOnAndDoesNotClose) {
     QTest::keyClick(w.DBEdit1, Qt::Key_Return);
     EXPECT_TRUE(w.isVisible());
     EXPECT_NE(QApplication::focusWidget(), w.DBEdit1);
+}
+
+TEST_F(CarPrintFormTest, ADateItemShowsItsWidthWhoseChangeRedrawsTheDate) {
+    store::Table& ledger = db_.Open(ledger::ReceiveTable());
+    ledger.Append();
+    ledger.SetText(sj("氏名"), sj("山田"));
+    ledger.SetText(sj("売上日"), sj("平成１４年１２月０５日"));
+    ledger.Post();
+    auto sources = std::make_unique<print::PreviewSources>(ledger.Def());
+    sources->record = ledger.ReadAt(1);
+    sources->fields.SetRecord(&sources->record);
+    sources->expansion.Sources().record = &sources->fields;
+    forms_.Data().Edit();
+    forms_.Data().SetText(print::ItemFieldIndex(12), sj("売上日"));
+    forms_.Data().Post();
+    TCarPrintForm& w = Shown();
+    w.Edit(std::move(sources));
+
+    w.NoScrollBar->setValue(12);
+    EXPECT_TRUE(w.DateSPPanel->isVisible());
+    EXPECT_TRUE(w.LenDBComboBox->isVisible());
+    const QString narrow = Label(12)->text();
+    EXPECT_EQ(narrow, QStringLiteral("　　14  12   5  "));
+    w.LenDBComboBox->setCurrentIndex(2);
+    EXPECT_GT(Label(12)->text().size(), narrow.size());
+    // With the date in words it is no date item: the width hides.
+    w.CalDBCheckBox->setChecked(true);
+    EXPECT_EQ(Label(12)->text(), QStringLiteral("平成１４年１２月０５日"));
+    w.NoScrollBar->setValue(12);
+    EXPECT_FALSE(w.LenDBComboBox->isVisible());
+    QTest::mouseClick(w.OKBtn, Qt::LeftButton);
+    EXPECT_TRUE(forms_.Read(1).header.date_words);
+    EXPECT_EQ(forms_.Read(1).header.date_width, 2);
+}
+
+TEST_F(CarPrintFormTest, TheImageChosenIsStoredByItsNameAloneAndShown) {
+    QImage image(40, 30, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    ASSERT_TRUE(image.save(QString::fromStdString((Workspace::StartDir() / "slip.bmp").string())));
+    TCarPrintForm& w = Shown();
+    EXPECT_TRUE(w.Image1->pixmap().isNull());  // no image, no blank page either
+    questions_.Then(std::optional<fs::path>(Workspace::StartDir() / "slip.bmp"));
+    QTest::mouseClick(w.ReadButton, Qt::LeftButton);
+    const auto& asked = questions_.AskedList().back();
+    const auto& request = std::any_cast<const FileDialogRequest&>(asked.request);
+    ASSERT_EQ(request.filters.size(), 1u);
+    EXPECT_EQ(Cp932ToUtf8(request.filters[0].description), "ｲﾒｰｼﾞﾌｧｲﾙ");
+    EXPECT_EQ(request.filters[0].patterns, "*.jpg;*.bmp");
+    EXPECT_EQ(w.DBEdit2->text(), QStringLiteral("slip"));
+    EXPECT_FALSE(w.Image1->pixmap().isNull());
+    QTest::mouseClick(w.OKBtn, Qt::LeftButton);
+    EXPECT_EQ(forms_.Read(1).header.image, "slip");
 }
 
 class PrintSetMenuTest : public testing::LedgerWindowTest {

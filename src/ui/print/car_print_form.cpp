@@ -454,7 +454,14 @@ TCarPrintForm::TCarPrintForm(print::PrintForms& forms, Questions& questions,
     }
 }
 
-TCarPrintForm::~TCarPrintForm() = default;
+TCarPrintForm::~TCarPrintForm() {
+    // The children go after this part of the window: a field losing the
+    // focus then must not reach handlers that are gone.
+    for (QObject* child : findChildren<QObject*>()) {
+        disconnect(child, nullptr, this, nullptr);
+        child->removeEventFilter(this);
+    }
+}
 
 void TCarPrintForm::Edit(std::unique_ptr<print::PreviewSources> sources) {
     designer_ = std::make_unique<print::FormDesigner>(

@@ -382,6 +382,35 @@ echo "$out/list-print-pdf-page1.png"
 stop
 rm -f RcPrint.INI RcPrinter.INI
 
+# 合計請求書印刷, the demo's continuous total invoice (ﾌｧｲﾙ, fifth entry), to
+# a PDF file: the print dialog, the question whether each customer gets a
+# file of their own (いいえ: one file), and the first page as printed.
+printf '%s\r\n' "東京都品川区南大井６－１－１" "デモ自動車整備株式会社" \
+  "デモ自動車整備株式会社　御中" "03-3761-0000" "" "" "" | iconv -f UTF-8 -t CP932 >User.INI
+printf 'T7000012050002\r\n' > RcRegNumber.INI
+printf 'PDF\r\n\r\n%s\r\nA4\r\nFalse\r\n' "$work/invoice.pdf" > RcPrinter.INI
+start -geometry 672x493+0+0
+xdotool windowfocus --sync "$main"
+xdotool key --delay 200 alt+f Down Down Down Down Return
+print_dlg="$(timeout 10 xdotool search --sync --onlyvisible --name '^印刷$' | head -1 || true)"
+[ -n "$print_dlg" ] || { echo "合計請求書印刷 showed no print dialog" >&2; exit 1; }
+sleep 1
+xdotool windowfocus --sync "$print_dlg"
+xdotool key Return
+ask="$(timeout 10 xdotool search --sync --onlyvisible --name '確認' | head -1 || true)"
+[ -n "$ask" ] || { echo "合計請求書印刷 asked nothing about the files" >&2; exit 1; }
+sleep 0.5
+shot invoice-files-question "$ask"
+xdotool windowfocus --sync "$ask"
+xdotool key n
+for _ in 1 2 3 4 5 6 7 8 9 10; do [ -s "$work/invoice.pdf" ] && break; sleep 0.5; done
+[ -s "$work/invoice.pdf" ] || { echo "合計請求書印刷 wrote no PDF" >&2; exit 1; }
+sleep 1
+pdftoppm -png -r 72 -f 1 -l 1 -singlefile "$work/invoice.pdf" "$out/invoice-pdf-page1"
+echo "$out/invoice-pdf-page1.png"
+stop
+rm -f RcPrinter.INI RcRegNumber.INI
+
 # The preview of a print form over its background image (an invoice of
 # A5 landscape): forms are printed through the test program in this version.
 ui_tests="${RAVELTO_UI_TESTS:-$root/build/tests/ravelto_ui_tests}"

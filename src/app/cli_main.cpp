@@ -19,6 +19,8 @@
 #include "core/exchange/ledger_restore_tool.h"
 #include "core/exchange/postal_generator.h"
 #include "core/ledger/ledger_generator.h"
+#include "core/print/demo_forms.h"
+#include "core/print/form_name_list.h"
 #include "core/store/ledger_tables.h"
 #include "core/store/record_store.h"
 #include "core/text/cp932.h"
@@ -126,6 +128,20 @@ int Generate(int argc, char** argv) {
         if (name_groups > 0)
             std::cout << ravelto::accounting::GenerateNameGroups(db, name_groups)
                       << "組の合計請求書氏名を作りました。\n";
+        {
+            // Two print forms over pre-printed backgrounds, so that 定型印刷
+            // works at once; a start directory with forms of its own keeps them.
+            std::filesystem::path start = std::filesystem::absolute(dir);
+            if (start.filename().empty()) start = start.parent_path();
+            if (start.filename() == "CARDATA") start = start.parent_path();
+            if (std::filesystem::exists(start / ravelto::print::kFormNameFile, ec)) {
+                std::cout << "印刷フォームの一覧（" << ravelto::print::kFormNameFile
+                          << "）が既にあるので、見本の印刷フォームは作りません。\n";
+            } else {
+                ravelto::print::WriteDemoForms(db, start);
+                std::cout << "印刷フォーム「請求書」「合計請求書」と用紙の画像を作りました。\n";
+            }
+        }
         if (invoices > 0) {
             ravelto::exchange::InvoiceOptions invoice_options;
             invoice_options.invoices = invoices;

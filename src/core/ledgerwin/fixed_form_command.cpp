@@ -3,7 +3,9 @@
 
 #include <string>
 
+#include "core/exchange/to_half_width.h"
 #include "core/ledgerwin/receive_data_form.h"
+#include "core/store/ledger_tables.h"
 #include "core/print/fixed_form_print.h"
 #include "core/print/print_forms.h"
 #include "core/store/record_store.h"
@@ -51,6 +53,8 @@ std::optional<print::FixedFormPrintout> ReceiveDataForm::CallPrint(
     printout.header = form.header;
     printout.font = forms.ItemFont();
     printout.image_dir = forms.Directory().empty() ? start_dir_ : forms.Directory();
+    if (tab > 0 && tab < static_cast<int>(view_.tab_captions.size()))
+        printout.month = exchange::ToHalfWidth(view_.tab_captions[static_cast<size_t>(tab)]);
     print::RecordFields fields(ledger_.Def());
     for (const print::FixedFormPage& page : pages) {
         if (uses.date) {
@@ -80,6 +84,9 @@ std::optional<print::FixedFormPrintout> ReceiveDataForm::CallPrint(
         sources.questions = &questions_;
         print::ItemExpansion expansion(sources);
         printout.pages.push_back(print::PlaceItems(form, expansion));
+        printout.page_customers.push_back(uses.total && !page.invoice.name.empty()
+                                              ? page.invoice.name
+                                              : record.Text(ledger::rcv::kName));
     }
     Notify();
     return printout;

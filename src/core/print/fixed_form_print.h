@@ -106,6 +106,10 @@ struct FixedFormPrintout {
     std::string font;                 // the item font's face (CP932)
     std::filesystem::path image_dir;  // where the background images are
     std::vector<std::vector<PlacedItem>> pages;
+    // Whom each page is for (the total invoice's name, else the record's
+    // 氏名) and the month shown, for invoices saved one file per customer.
+    std::vector<std::string> page_customers;
+    std::string month;
 };
 
 }  // namespace ravelto::print

@@ -522,6 +522,12 @@ void ItemExpansion::ItemChange(const std::string& text, std::string& value, int&
 }
 
 bool ItemExpansion::CompanyLine(const std::string& name, std::string& value) const {
+    static const std::string registration = sj("自社登録番号");
+    if (name == registration) {
+        if (!sources_.company) return false;
+        value = sources_.company->RegistrationNumber;
+        return true;
+    }
     const auto& names = CompanyInfo::ItemNames();
     for (size_t i = 0; i < names.size(); ++i) {
         if (name == names[i]) {
@@ -719,7 +725,8 @@ const std::vector<std::string>& ItemVocabulary() {
                               "%桁数（小数点モード）",
                               "$桁数（右揃えモード）",
                               "@文字（ダイレクトモード）",
-                              "^項目,分割文字,前または後,判定長（分割モード）"})
+                              "^項目,分割文字,前または後,判定長（分割モード）",
+                              "自社登録番号"})
             v.push_back(sj(s));
         return v;
     }();

@@ -1,5 +1,6 @@
 #include "core/settings/company_info.h"
 
+#include "core/settings/registration_number.h"
 #include "core/settings/settings_file.h"
 #include "core/text/cp932.h"
 
@@ -28,13 +29,20 @@ bool CompanyInfo::FileExists(const std::filesystem::path& start_dir) {
 
 void CompanyInfo::Read(const std::filesystem::path& start_dir) {
     SettingsFile file = SettingsFile::Read(start_dir, kFileName);
-    if (!file.Exists()) return;
-    for (int i = 0; i < kLineCount; ++i)
-        Lines[static_cast<size_t>(i)] = file.Text(i + 1);
+    if (file.Exists()) {
+        for (int i = 0; i < kLineCount; ++i)
+            Lines[static_cast<size_t>(i)] = file.Text(i + 1);
+    }
+    SettingsFile number = SettingsFile::Read(start_dir, kRegistrationNumberFile);
+    if (number.Exists()) RegistrationNumber = number.Text(1);
 }
 
 void CompanyInfo::Write(const std::filesystem::path& start_dir) const {
     WriteSettingsFile(start_dir, kFileName, std::vector<std::string>(Lines.begin(), Lines.end()));
+    std::error_code ec;
+    if (!RegistrationNumber.empty() ||
+        std::filesystem::exists(start_dir / kRegistrationNumberFile, ec))
+        WriteSettingsFile(start_dir, kRegistrationNumberFile, {RegistrationNumber});
 }
 
 }  // namespace ravelto

@@ -16,6 +16,9 @@ struct CompanyInfo {
     // In the order of the file: own address, company name, company name as
     // addressee, own telephone, extra lines 1 to 3.
     std::array<std::string, kLineCount> Lines;
+    // The invoice registration number ("T" + 13 digits, or empty), kept in a
+    // file of its own so that User.INI stays as other installations read it.
+    std::string RegistrationNumber;
 
     std::string& Address() { return Lines[0]; }
     std::string& CompanyName() { return Lines[1]; }
@@ -36,7 +39,10 @@ struct CompanyInfo {
     // program asks for the company information at start.
     static bool FileExists(const std::filesystem::path& start_dir);
     // Missing file: the lines are left as they are; missing lines read as empty.
+    // The registration number is read from its own file the same way.
     void Read(const std::filesystem::path& start_dir);
+    // Writes User.INI, and the registration number's file when there is a
+    // number or the file exists (an emptied number is written empty).
     void Write(const std::filesystem::path& start_dir) const;
 
     bool operator==(const CompanyInfo&) const = default;

@@ -1,16 +1,45 @@
 #include "core/settings/settings_dialogs.h"
 
+#include "core/settings/registration_number.h"
 #include "core/settings/settings_file.h"
 #include "core/settings/startup_settings.h"
 #include "core/text/cp932.h"
 
 namespace ravelto {
 
+bool AcceptRegistrationNumber(Questions& questions, std::string& number) {
+    std::optional<std::string> normalized = NormalizeRegistrationNumber(number);
+    if (!normalized) {
+        questions.Error(
+            sj("登録番号は「T」に続けて13桁の数字で入力してください（例：T1234567890123）。"));
+        return false;
+    }
+    number = *normalized;
+    if (number.empty() || RegistrationCheckDigitFits(number)) return true;
+    return questions.Message({MessageKind::Warning,
+                              sj("登録番号 ") + number +
+                                  sj(" は検査用の数字（Tの次の1桁）が合いません。\r"
+                                     "入力の誤りがないか確かめてください。\r"
+                                     "このまま保存しますか？"),
+                              MessageButtons::YesNo,
+                              {},
+                              {}}) == Answer::Yes;
+}
+
 bool EditCompanyInfo(Questions& questions, const std::filesystem::path& start_dir,
                      CompanyInfo& current) {
+    const std::string kept_number = current.RegistrationNumber;
     CompanyInfoResult result = questions.EditCompanyInfo({current});
+    // A number refused is asked again with everything else as typed.
+    while (result.ok && !AcceptRegistrationNumber(questions, result.values.RegistrationNumber))
+        result = questions.EditCompanyInfo({result.values});
     current = result.values;
-    if (!result.ok) return false;
+    if (!result.ok) {
+        // What was typed stays for printing, but only a number of the right shape.
+        std::optional<std::string> typed = NormalizeRegistrationNumber(current.RegistrationNumber);
+        current.RegistrationNumber = typed ? *typed : kept_number;
+        return false;
+    }
     try {
         current.Write(start_dir);
     } catch (const SettingsFileError& error) {

@@ -39,9 +39,17 @@ inline constexpr const char* kCancel = "ｷｬﾝｾﾙ";
 
 // 自社情報(&J): shows the company information. What was typed becomes
 // `current` whether the dialog ends with OK or ｷｬﾝｾﾙ (printing uses it until
-// the program ends); OK also writes User.INI. Returns true for OK.
+// the program ends); OK also writes User.INI. The registration number is
+// checked on OK (AcceptRegistrationNumber); a refused one shows the dialog
+// again. Returns true for OK.
 bool EditCompanyInfo(Questions& questions, const std::filesystem::path& start_dir,
                      CompanyInfo& current);
+
+// Checks the registration number typed in the company information and puts
+// it in its stored form. A text that is no "T" + 13 digits is refused with a
+// message; a number whose check digit does not fit is kept only when the user
+// says so. True when the number may be saved.
+bool AcceptRegistrationNumber(Questions& questions, std::string& number);
 
 // The start-up step: without User.INI in the start directory, ask for the
 // company information once.

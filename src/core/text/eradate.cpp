@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "core/text/cp932.h"
+#include "core/text/reiwa.h"
 
 namespace ravelto {
 
@@ -277,6 +278,11 @@ std::optional<std::string> TypedEraDate(std::string_view typed, bool month_label
     static const std::string kBlank = sj("　");
     while (text.size() >= kBlank.size() && text.compare(0, kBlank.size(), kBlank) == 0)
         text.erase(0, kBlank.size());
+    // A date typed in 令和 is stored in its 平成 form; it must be a day of 令和.
+    static const std::string kReiwa = sj("令和");
+    const bool reiwa = text.compare(0, kReiwa.size(), kReiwa) == 0;
+    if (reiwa) text = FromReiwa(text);
+    constexpr Date kReiwaBegins{2019, 5, 1};
     while (text.size() >= kBlank.size() &&
            text.compare(text.size() - kBlank.size(), kBlank.size(), kBlank) == 0)
         text.erase(text.size() - kBlank.size());
@@ -299,6 +305,7 @@ std::optional<std::string> TypedEraDate(std::string_view typed, bool month_label
         // A month label: some day of the month is written in its era.
         if (!month_label_allowed) return std::nullopt;
         const Date first{year, month, 1};
+        if (reiwa && first < kReiwaBegins) return std::nullopt;
         const Date last{year, month, DaysInMonth(year, month)};
         if (last < kFirstEraDate || first > kLastEraDate) return std::nullopt;
         if (!WrittenIn(era_of_text, std::max(first, kFirstEraDate)) &&
@@ -313,7 +320,7 @@ std::optional<std::string> TypedEraDate(std::string_view typed, bool month_label
     if (day < 1 || !ReadChar(text, pos, kDay) || pos != text.size()) return std::nullopt;
     const Date date{year, month, day};
     if (!IsValidDate(date) || date < kFirstEraDate || date > kLastEraDate) return std::nullopt;
-    if (!WrittenIn(era_of_text, date)) return std::nullopt;
+    if (!WrittenIn(era_of_text, date) || (reiwa && date < kReiwaBegins)) return std::nullopt;
     std::snprintf(numbers, sizeof numbers, "%02d", era_year);
     std::string out = era_names[era] + ChangeChar(numbers) + kYear;
     std::snprintf(numbers, sizeof numbers, "%02d", month);

@@ -128,7 +128,8 @@ std::string MonthLabel(std::string_view era_date);
 
 // A date typed into a date field, in the form the field holds: single-byte
 // characters made double-byte first (ChangeChar, as the date dialog's result
-// is), then an era name of the era table, a year of the era, 年, a month, 月,
+// is), then an era name of the era table (or 令和, taken as its 平成 form), a
+// year of the era, 年, a month, 月,
 // a day and 日, each number of one or two digits (written back with two). The
 // date must be a real date from 明治元年 to 平成９９年, in the era it is written
 // in or in the era the date dialog shows for its year (平成元年０１月０５日).

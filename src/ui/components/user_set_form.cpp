@@ -61,6 +61,14 @@ TUserSetForm::TUserSetForm(QWidget* parent) : QDialog(parent) {
         grid->addWidget(Labels[static_cast<size_t>(i)], i, 0);
         grid->addWidget(edit, i, 1);
     }
+    RegistrationLabel = new QLabel(QStringLiteral("登録番号　："), inner);
+    RegistrationLabel->setToolTip(QStringLiteral("適格請求書発行事業者登録番号"));
+    RegistrationEdit = new QLineEdit(inner);
+    RegistrationEdit->setObjectName(QStringLiteral("RegistrationEdit"));
+    RegistrationEdit->setPlaceholderText(QStringLiteral("T＋13桁の数字（適格請求書発行事業者登録番号）"));
+    RegistrationEdit->setMinimumWidth(260);
+    grid->addWidget(RegistrationLabel, 7, 0);
+    grid->addWidget(RegistrationEdit, 7, 1);
     ScrollBox1->setWidget(inner);
     auto* group_layout = new QVBoxLayout(GroupBox1);
     group_layout->setContentsMargins(8, 8, 8, 8);
@@ -93,6 +101,7 @@ void TUserSetForm::SetValues(const CompanyInfo& values) {
     auto edits = Edits();
     for (size_t i = 0; i < edits.size(); ++i)
         edits[i]->setText(ToQ(values.Lines[i]));
+    RegistrationEdit->setText(ToQ(values.RegistrationNumber));
 }
 
 CompanyInfo TUserSetForm::Values() const {
@@ -100,6 +109,8 @@ CompanyInfo TUserSetForm::Values() const {
     auto edits = Edits();
     for (size_t i = 0; i < edits.size(); ++i)
         values.Lines[i] = FromQKeeping(edits[i]->text(), shown_.Lines[i]);
+    values.RegistrationNumber =
+        FromQKeeping(RegistrationEdit->text(), shown_.RegistrationNumber);
     return values;
 }
 
@@ -111,7 +122,9 @@ void TUserSetForm::showEvent(QShowEvent* event) {
 
 void TUserSetForm::accept() {
     auto edits = Edits();
-    if (!CheckShiftJis(this, QList<QLineEdit*>(edits.begin(), edits.end()))) return;
+    QList<QLineEdit*> all(edits.begin(), edits.end());
+    all.append(RegistrationEdit);
+    if (!CheckShiftJis(this, all)) return;
     QDialog::accept();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
-// TUserSetForm "自社情報": the seven lines of the company information. Values
+// TUserSetForm "自社情報": the seven lines of the company information and the
+// invoice registration number. Values
 // in, values out; the caller keeps them and writes User.INI after OK.
 
 #include <QDialog>
@@ -37,6 +38,9 @@ class TUserSetForm : public QDialog {
     QLineEdit* Edit5;
     QLineEdit* Edit6;
     QLineEdit* Edit7;
+    // The invoice registration number, below the seven lines.
+    QLabel* RegistrationLabel;
+    QLineEdit* RegistrationEdit;
     QPushButton* OKBtn;
     QPushButton* CancelBtn;
 

@@ -8,6 +8,7 @@
 
 #include <functional>
 
+#include "core/ledger/questions.h"
 #include "ui/print/print_output.h"
 // A form's slots are a member named like Qt's keyword `slots`.
 #pragma push_macro("slots")
@@ -32,7 +33,21 @@ PrintResult PrintFixedForm(const print::FixedFormPrintout& printout,
                            const print::CalibrationProfiles& calibration, bool several_printers,
                            PrintServices& services);
 
+// Invoices for several customers to a PDF: one file for all (いいえ), one
+// file per customer in the chosen file's folder (はい), or nothing (ｷｬﾝｾﾙ).
+// No for a print of one customer, without asking.
+Answer AskFilePerCustomer(const print::FixedFormPrintout& printout,
+                          const PrintDestination& destination, Questions& questions);
+// The pages of each customer in a PDF file of their own, named after the
+// customer and the month, in the folder of destination.pdf_file; a file
+// already there is never overwritten (the new one gets a number).
+PrintResult PrintFixedFormPerCustomer(const print::FixedFormPrintout& printout,
+                                      const PrintDestination& destination,
+                                      const print::CalibrationProfiles& calibration,
+                                      bool several_printers, PrintServices& services);
+
 // Print<k>Click: the form of menu entry k for the window's record or view.
+// A PDF of several customers' invoices may be written one file per customer.
 PrintResult CallPrint(ledgerwin::ReceiveDataForm& form, print::PrintForms& forms, int k,
                       const DestinationChooser& choose, const CalibrationSource& calibration,
                       PrintServices& services);

@@ -47,6 +47,28 @@ std::filesystem::path FormBackground(const FormPage& page) {
 
 namespace {
 
+// The background of the last page, read again only when its file changed: a
+// continuous print reads it once, and a PDF file holds it once, however many
+// pages draw it.
+QImage BackgroundImage(const std::filesystem::path& file) {
+    static std::filesystem::path last_file;
+    static std::filesystem::file_time_type last_time;
+    static std::uintmax_t last_size = 0;
+    static QImage last_image;
+    std::error_code ec;
+    const auto time = std::filesystem::last_write_time(file, ec);
+    const auto size = ec ? 0 : std::filesystem::file_size(file, ec);
+    if (ec || file != last_file || time != last_time || size != last_size) {
+        QImageReader reader(QString::fromStdString(file.string()));
+        reader.setAutoTransform(true);
+        last_image = reader.read();
+        last_file = ec ? std::filesystem::path() : file;
+        last_time = time;
+        last_size = size;
+    }
+    return last_image;
+}
+
 // A page of a form: its background stretched over `paper`, then each item
 // with its top-left corner where `place` puts it (device pixels) for the
 // size it prints at.
@@ -54,9 +76,7 @@ void DrawFormPage(QPainter& painter, QPrinter& printer, const FormPage& page, co
                   const std::function<QPointF(const print::PlacedItem&, int points)>& place) {
     const std::filesystem::path background = FormBackground(page);
     if (!background.empty()) {
-        QImageReader reader(QString::fromStdString(background.string()));
-        reader.setAutoTransform(true);
-        const QImage image = reader.read();
+        const QImage image = BackgroundImage(background);
         // An image that cannot be read leaves the page without it, as a
         // missing one does.
         if (!image.isNull()) painter.drawImage(paper, image);

@@ -68,6 +68,7 @@ class ItemExpansionTest : public ::testing::Test {
                           sj("追加一"),
                           sj(""),
                           sj("追加三")};
+        company_.RegistrationNumber = "T7000012050002";
         invoice_.name = sj("佐藤商事");
         invoice_.post_code = "231-0005";
         invoice_.address = sj("神奈川県横浜市中区本町２－３");
@@ -126,6 +127,7 @@ TEST_F(ItemExpansionTest, ValuesByName) {
         {"自社情報追加１", "追加一"},
         {"自社情報追加２", ""},
         {"自社情報追加３", "追加三"},
+        {"自社登録番号", "T7000012050002"},  // the shop's, not the car's 登録番号
         {"合計請求書氏名", "佐藤商事"},
         {"合計請求書郵便番号", "231-0005"},
         {"合計請求書郵便番号全角", "２３１-０００５"},
@@ -442,10 +444,11 @@ TEST(SpaceSetTest, SpacesAfterEveryCharacter) {
 
 TEST(ItemVocabularyTest, TheDesignersEntries) {
     const auto& words = print::ItemVocabulary();
-    ASSERT_EQ(words.size(), 67u);
+    ASSERT_EQ(words.size(), 68u);
     EXPECT_EQ(Cp932ToUtf8(words.front()), "自住所");
     EXPECT_EQ(Cp932ToUtf8(words[57]), "残金合計");
-    EXPECT_EQ(Cp932ToUtf8(words.back()), "^項目,分割文字,前または後,判定長（分割モード）");
+    EXPECT_EQ(Cp932ToUtf8(words[66]), "^項目,分割文字,前または後,判定長（分割モード）");
+    EXPECT_EQ(Cp932ToUtf8(words.back()), "自社登録番号");
 }
 
 }  // namespace

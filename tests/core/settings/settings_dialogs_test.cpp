@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "core/settings/registration_number.h"
 #include "core/settings/startup_settings.h"
 #include "core/text/cp932.h"
 #include "support/scripted_questions.h"
@@ -132,6 +133,86 @@ TEST(CompanyInfoDialog, OkWritesCancelKeepsTypedValuesInMemoryOnly) {
     EXPECT_TRUE(EditCompanyInfo(q, kDir, current));
     saved.Read(kDir);
     EXPECT_EQ(saved, typed);
+}
+
+TEST(RegistrationNumber, TypedFormsAndCheckDigit) {
+    struct Case {
+        const char* typed;
+        const char* stored;  // nullptr: refused
+    };
+    const Case cases[] = {
+        {"T7000012050002", "T7000012050002"},
+        {"7000012050002", "T7000012050002"},  // the T is added
+        {"ｔ7000-0120-50002", "T7000012050002"},
+        {"Ｔ７０００　０１２０　５０００２", "T7000012050002"},
+        {"T７０００－０１２０ー５０００２", "T7000012050002"},
+        {"", ""},
+        {"  ", ""},
+        {"T700001205000", nullptr},    // 12 digits
+        {"T70000120500021", nullptr},  // 14 digits
+        {"TT7000012050002", nullptr},
+        {"7000012050002T", nullptr},
+        {"T", nullptr},
+        {"登録T7000012050002", nullptr},
+    };
+    for (const Case& c : cases) {
+        std::optional<std::string> stored = NormalizeRegistrationNumber(sj(c.typed));
+        if (c.stored == nullptr) {
+            EXPECT_FALSE(stored) << c.typed;
+        } else {
+            ASSERT_TRUE(stored) << c.typed;
+            EXPECT_EQ(*stored, c.stored) << c.typed;
+        }
+    }
+    EXPECT_TRUE(RegistrationCheckDigitFits("T7000012050002"));
+    for (const char* wrong : {"T8000012050002", "T7000012050003", "T7000012050020", "", "T"})
+        EXPECT_FALSE(RegistrationCheckDigitFits(wrong)) << wrong;
+}
+
+TEST(RegistrationNumber, RefusedAskedAgainWarnedKeptOnYesAndStoredApart) {
+    ScriptedQuestions q;
+    CompanyInfo current;
+    current.CompanyName() = sj("山田自動車");
+    current.Write(kDir);
+    const std::string user_ini = ReadBytes("User.INI");
+    EXPECT_FALSE(fs::exists("RcRegNumber.INI"));  // no number, no file
+
+    CompanyInfo typed = current;
+    typed.RegistrationNumber = sj("T123");
+    CompanyInfo mended = current;
+    mended.RegistrationNumber = sj("Ｔ８０００－０１２０－５０００２");  // check digit wrong
+    q.Then(CompanyInfoResult{true, typed})
+        .Then(Answer::Ok)
+        .Then(CompanyInfoResult{true, mended})
+        .Then(Answer::No)  // not kept: the dialog again
+        .Then(CompanyInfoResult{true, mended})
+        .Then(Answer::Yes);
+    EXPECT_TRUE(EditCompanyInfo(q, kDir, current));
+    EXPECT_EQ(q.Pending(), 0u);
+    const auto& asked = q.AskedList();
+    ASSERT_EQ(asked.size(), 6u);
+    EXPECT_EQ(asked[1].kind, "message");  // the refusal
+    EXPECT_EQ(std::any_cast<CompanyInfoRequest>(asked[2].request).values.RegistrationNumber,
+              sj("T123"));  // shown again as typed
+    EXPECT_EQ(current.RegistrationNumber, "T8000012050002");
+    EXPECT_EQ(ReadBytes("User.INI"), user_ini);  // seven lines as before
+    EXPECT_EQ(ReadBytes("RcRegNumber.INI"), "T8000012050002\r\n");
+    CompanyInfo saved;
+    saved.Read(kDir);
+    EXPECT_EQ(saved, current);
+
+    // Emptied: the file says so, and a cancel keeps no malformed number.
+    current.RegistrationNumber.clear();
+    q.Then(CompanyInfoResult{true, current});
+    EXPECT_TRUE(EditCompanyInfo(q, kDir, current));
+    EXPECT_EQ(ReadBytes("RcRegNumber.INI"), "\r\n");
+    current.RegistrationNumber = "T7000012050002";
+    typed = current;
+    typed.RegistrationNumber = "T12";
+    q.Then(CompanyInfoResult{false, typed});
+    EXPECT_FALSE(EditCompanyInfo(q, kDir, current));
+    EXPECT_EQ(current.RegistrationNumber, "T7000012050002");
+    fs::remove("RcRegNumber.INI");
 }
 
 TEST(CompanyInfoDialog, AskedAtStartOnlyWithoutUserIni) {

@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QTimer>
 #include <fstream>
+#include <filesystem>
 #include <functional>
 
 #include "core/settings/settings_dialogs.h"
@@ -341,6 +342,35 @@ TEST(CompanyInfoUi, CancelKeepsWhatWasTypedForPrintingButWritesNothing) {
     EXPECT_FALSE(EditCompanyInfo(questions, ".", current));
     EXPECT_EQ(current.CompanyName(), sj("山田モータース"));
     EXPECT_FALSE(CompanyInfo::FileExists("."));
+}
+
+// The registration number typed with full-width digits is stored as "T" + 13
+// digits; a check digit that does not fit is warned about and kept on はい.
+TEST(CompanyInfoUi, RegistrationNumberIsCheckedOnOk) {
+    QtQuestions questions;
+    CompanyInfo current;
+    QString warning;
+    WhenModal([&](QWidget* modal) {
+        auto* form = qobject_cast<TUserSetForm*>(modal);
+        ASSERT_NE(form, nullptr);
+        ASSERT_TRUE(form->RegistrationEdit->isVisible());
+        form->RegistrationEdit->setText(QStringLiteral("Ｔ８０００－０１２０－５０００２"));
+        WhenModal([&](QWidget* box_widget) {
+            auto* box = qobject_cast<QMessageBox*>(box_widget);
+            ASSERT_NE(box, nullptr);
+            warning = box->text();
+            box->button(QMessageBox::Yes)->click();
+        });
+        form->OKBtn->click();
+    });
+    EXPECT_TRUE(EditCompanyInfo(questions, ".", current));
+    EXPECT_TRUE(warning.contains(QStringLiteral("T8000012050002"))) << warning.toStdString();
+    EXPECT_EQ(current.RegistrationNumber, "T8000012050002");
+    CompanyInfo saved;
+    saved.Read(".");
+    EXPECT_EQ(saved.RegistrationNumber, "T8000012050002");
+    std::filesystem::remove("RcRegNumber.INI");
+    std::filesystem::remove("User.INI");
 }
 
 // An error naming a character Shift-JIS lacks shows the character itself.

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "core/print/form_name_list.h"
@@ -77,10 +78,12 @@ TEST_F(FixedFormPdfTest, OneInvoicePerCustomerInOnePdfAtTheDesignedPlace) {
     PrintDestination destination;
     destination.kind = PrintDestination::Kind::Pdf;
     destination.pdf_file = QString::fromStdString(pdf.string());
+    destination.layout = QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF());
     // A calibration far from the default: a PDF is the form as designed.
     print::CalibrationProfiles calibration;
     calibration.profiles[0] = {500, 100, 10, 10, 50};
     int chosen = 0;
+    questions_.Then(Answer::No);  // not one file per customer
     const PrintResult result = CallPrint(
         Started(), forms_, 1,
         [&] {
@@ -98,9 +101,53 @@ TEST_F(FixedFormPdfTest, OneInvoicePerCustomerInOnePdfAtTheDesignedPlace) {
     EXPECT_NE(second.find("佐藤"), std::string::npos) << second;
     EXPECT_NE(second.find("500"), std::string::npos) << second;
     EXPECT_EQ(second.find("山田"), std::string::npos) << second;
+    // The form's own paper (210 × 148 mm), not the dialog's.
+    const std::string info = testing::Output("pdfinfo " + testing::Quoted(pdf));
+    EXPECT_NE(info.find("595 x 420 pts"), std::string::npos) << info;
     // 379 layout units are 100 mm from the paper's edge: 283.46 points.
     EXPECT_NEAR(WordLeft(pdf, 1, "2800"), 100 / 25.4 * 72, 1.5);
     EXPECT_NEAR(WordLeft(pdf, 2, "500"), 100 / 25.4 * 72, 1.5);
+}
+
+// はい: one file per customer beside the chosen file, named after customer and
+// month; a file already there is left as it is and the new one numbered.
+TEST_F(FixedFormPdfTest, OneFilePerCustomerNeverOverwrites) {
+    Started().SelectTab(1);
+    const fs::path dir = Workspace::StartDir() / "請求書";
+    fs::create_directories(dir);
+    const fs::path existing = dir / "山田_平成14年12月.pdf";
+    { std::ofstream(existing) << "kept"; }
+    PrintDestination destination;
+    destination.kind = PrintDestination::Kind::Pdf;
+    destination.pdf_file = QString::fromStdString((dir / "all.pdf").string());
+    questions_.Then(Answer::Yes).Then(Answer::Ok);
+    const PrintResult result = CallPrint(
+        Started(), forms_, 1, [&] { return std::optional<PrintDestination>(destination); },
+        [] { return print::CalibrationProfiles(); }, services_);
+    ASSERT_EQ(result, PrintResult::Printed);
+    EXPECT_FALSE(fs::exists(dir / "all.pdf"));
+    EXPECT_EQ(testing::Output("cat " + testing::Quoted(existing)), "kept");
+    const fs::path yamada = dir / "山田_平成14年12月(2).pdf";
+    const fs::path sato = dir / "佐藤_平成14年12月.pdf";
+    ASSERT_EQ(testing::PdfPages(yamada), 1);
+    ASSERT_EQ(testing::PdfPages(sato), 1);
+    EXPECT_NE(testing::PdfText(yamada, 1).find("2800"), std::string::npos);
+    EXPECT_NE(testing::PdfText(sato, 1).find("500"), std::string::npos);
+    const std::vector<std::string> messages = questions_.Messages();
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_NE(messages[0].find("2人のお客様"), std::string::npos) << messages[0];
+    EXPECT_NE(messages[1].find("2 件のPDFファイル"), std::string::npos) << messages[1];
+    EXPECT_NE(messages[1].find("山田_平成14年12月(2).pdf"), std::string::npos) << messages[1];
+
+    // ｷｬﾝｾﾙ writes nothing.
+    questions_.Then(Answer::Cancel);
+    EXPECT_EQ(CallPrint(
+                  Started(), forms_, 1,
+                  [&] { return std::optional<PrintDestination>(destination); },
+                  [] { return print::CalibrationProfiles(); }, services_),
+              PrintResult::Cancelled);
+    EXPECT_FALSE(fs::exists(dir / "山田_平成14年12月(3).pdf"));
+    EXPECT_FALSE(fs::exists(dir / "all.pdf"));
 }
 
 TEST_F(FixedFormPdfTest, ACancelledPrintDialogWritesNoFile) {

@@ -14,7 +14,6 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
@@ -483,48 +482,6 @@ TEST_F(PrintSetMenuTest, TheMenuOpensTheChosenFormAndItsEntriesFollowTheNames) {
     window.findChild<QAction*>(QStringLiteral("PrintSet1"))->trigger();
     EXPECT_FALSE(designer.isVisible());
     EXPECT_EQ(forms_.Count(), 2);
-}
-
-// For scripts/screenshots.sh: the designer over an invoice form with a
-// pre-printed background and several items, on the screen until closed.
-TEST_F(CarPrintFormTest, TheDesignerOnTheScreen) {
-    if (!std::getenv("RAVELTO_SHOW_DESIGNER")) GTEST_SKIP() << "run by scripts/screenshots.sh";
-    QImage background(795, 560, QImage::Format_RGB32);
-    background.fill(QColor(0xfb, 0xfa, 0xf2));
-    {
-        QPainter p(&background);
-        p.setPen(QPen(QColor(0xc0, 0x60, 0x40), 2));
-        p.drawRect(20, 20, 755, 520);
-        p.drawRect(30, 150, 420, 110);
-        p.drawRect(470, 300, 290, 60);
-        for (int y = 390; y <= 510; y += 30)
-            p.drawLine(30, y, 760, y);
-    }
-    background.save(QString::fromStdString((Workspace::StartDir() / "form.jpg").string()));
-    store::Table& d = forms_.Data();
-    d.Edit();
-    d.SetText(print::prt::kImage, "form");
-    const std::tuple<int, const char*, int, int, int> items[] = {
-        {1, "御中", 380, 230, 14},     {2, "請求書", 330, 50, 24},  {3, "郵便番号", 50, 165, 10},
-        {4, "住所", 50, 195, 12},      {5, "氏名", 50, 230, 14},    {6, "売上日", 600, 110, 10},
-        {7, "合計残金", 560, 320, 16}, {8, "会社名", 520, 160, 12}, {9, "電話番号", 520, 190, 10},
-        {12, "ＡＢＣ", 60, 400, 10},
-    };
-    for (const auto& [n, item, x, y, size] : items)
-        d.SetText(print::ItemFieldIndex(n), sj(item));
-    d.Post();
-    for (store::Table* t : {&forms_.PosX(), &forms_.PosY(), &forms_.Size()}) {
-        t->Edit();
-        for (const auto& [n, item, x, y, size] : items)
-            t->SetInt(print::SlotFieldIndex(n), t == &forms_.PosX()   ? x
-                                                : t == &forms_.PosY() ? y
-                                                                      : size);
-        t->Post();
-    }
-    TCarPrintForm& w = Shown();
-    w.NoScrollBar->setValue(5);
-    while (w.isVisible())
-        QTest::qWait(100);
 }
 
 }  // namespace

@@ -411,6 +411,25 @@ echo "$out/invoice-pdf-page1.png"
 stop
 rm -f RcPrinter.INI RcRegNumber.INI
 
+# 印刷設定: the form chooser, then the layout designer over the demo's total
+# invoice (its second entry), the current record's customer in the preview.
+start -geometry 672x493+0+0
+xdotool windowfocus --sync "$main"
+xdotool key --delay 200 alt+e Up Up Return
+chooser="$(timeout 10 xdotool search --sync --onlyvisible --name '^印刷名$' | head -1 || true)"
+[ -n "$chooser" ] || { echo "印刷設定 showed no form chooser" >&2; exit 1; }
+sleep 0.5
+xdotool windowfocus --sync "$chooser"
+xdotool key --delay 200 Down Down Return
+designer="$(timeout 10 xdotool search --sync --onlyvisible --name '^印刷設定$' | head -1 || true)"
+[ -n "$designer" ] || { echo "印刷設定 showed no designer" >&2; exit 1; }
+sleep 1.5
+shot designer "$designer"
+xdotool windowfocus --sync "$designer"
+xdotool key Escape
+sleep 0.5
+stop
+
 # The preview of a print form over its background image (an invoice of
 # A5 landscape): forms are printed through the test program in this version.
 ui_tests="${RAVELTO_UI_TESTS:-$root/build/tests/ravelto_ui_tests}"
@@ -426,7 +445,7 @@ xdotool key Escape
 wait "$pid" || { cat "$work/preview.out" >&2; exit 1; }
 pid=
 
-# The form chooser of 印刷設定 (its menu entry comes with the designer), and
+# The form chooser of 印刷設定 with names of its own, and
 # the postal code window after データ読込 of the Tokyo file with its search
 # panel, both shown by the test program.
 shown() {  # shown NAME CAPTION FILTER VARIABLE: a window the test program shows, shot, closed

@@ -25,9 +25,11 @@
 #include "ui/application_setup.h"
 #include "ui/guarded_application.h"
 #include "ui/ledgerwin/receive_data_form.h"
+#include "ui/print/car_print_form.h"
 #include "ui/print/fixed_form_command.h"
 #include "ui/print/list_print_command.h"
 #include "ui/print/print_destination.h"
+#include "ui/print/print_set_command.h"
 #include "ui/print/tool_edit_form.h"
 #include "ui/qt_questions.h"
 
@@ -158,6 +160,11 @@ int main(int argc, char** argv) {
     // last list when the file has gone).
     print::PrintOrder print_order(start_dir);
     form->UsePrintOrder([&] { questions.ChangePrintOrder(print_order); });
+    // 編集 ▸ 印刷設定: the chooser, then the layout designer, made once and kept
+    // for the run like the other windows.
+    auto* designer = new ui::TCarPrintForm(*forms, questions, &user_settings, form.get());
+    designer->ShowPrintFunctions = [&questions] { questions.ShowPrintFunctions(); };
+    form->UsePrintDesigner([&] { ui::PrintS1Click(form->Core(), *forms, *designer, questions); });
     QObject::connect(form.get(), &ui::TReceiveDataForm::Closed, &app, &QApplication::quit,
                      Qt::QueuedConnection);
     const auto created = Steady::now();

@@ -149,4 +149,8 @@ void ScriptedQuestions::ShowVersion() {
     asked_.push_back({"version", {}, {}});
 }
 
+std::optional<int> ScriptedQuestions::ChooseForm(const FormChoiceRequest& request) {
+    return Take<std::optional<int>>("form-choice", {}, request, std::nullopt);
+}
+
 }  // namespace ravelto::testing

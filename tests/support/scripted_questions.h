@@ -82,6 +82,8 @@ class ScriptedQuestions : public Questions {
     std::optional<print::ListPrintSettings> EditListPrintSettings(
         const ListPrintSettingsRequest& request) override;
     std::optional<print::WidthGrid> EditPrintWidths(const PrintWidthsRequest& request) override;
+    // Answer: std::optional<int> ("form-choice"), the entry picked or -1.
+    std::optional<int> ChooseForm(const FormChoiceRequest& request) override;
 
     // Answers: CarFormResult ("car-form"), std::string ("repair-write-item").
     CarFormResult ShowCarForm(const CarFormRequest& request) override;

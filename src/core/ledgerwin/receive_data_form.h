@@ -30,6 +30,8 @@ namespace ravelto::print {
 struct ListPrintout;
 struct FixedFormPrintout;
 class PrintForms;
+struct PreviewSources;
+struct PrintForm;
 }  // namespace ravelto::print
 namespace ravelto::exchange {
 struct InvoicingTables;
@@ -171,6 +173,11 @@ class ReceiveDataForm {
     // preview shows them).
     const print::TotalInvoice& LastInvoice() const { return invoice_; }
     const std::string& LastDateWord() const { return date_word_; }
+    // 印刷設定, once `form` is chosen: what its preview expands. A record
+    // being entered is saved first; the date is asked when an item prints
+    // the date word, and the total invoice of the current record's customer
+    // is gathered when an item begins with 合計. The ledger's record stays.
+    std::unique_ptr<print::PreviewSources> DesignerSources(const print::PrintForm& form);
 
     // Search: 検索(&F) and the button FindSpeed, 次を検索(&S) (FindNextSpeed)
     // and 前を検索(&B) (FindBackSpeed). A search that ends in another month

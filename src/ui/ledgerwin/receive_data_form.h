@@ -116,6 +116,9 @@ class TReceiveDataForm : public QMainWindow {
     // 印刷順序変更 (PrintOrder1): runs `order` as a command of the window, then
     // rebuilds the ten entries.
     void UsePrintOrder(std::function<void()> order) { print_order_ = std::move(order); }
+    // 印刷設定 (PrintSet1): runs `design` as a command of the window, then
+    // rebuilds the ten entries.
+    void UsePrintDesigner(std::function<void()> design) { print_designer_ = std::move(design); }
 
   signals:
     // The window has closed: the program ends (other windows, such as the
@@ -208,6 +211,7 @@ class TReceiveDataForm : public QMainWindow {
     std::function<void()> list_print_;
     std::function<void(int)> fixed_print_;
     std::function<void()> print_order_;
+    std::function<void()> print_designer_;
 };
 
 }  // namespace ravelto::ui

@@ -152,7 +152,11 @@ void TReceiveDataForm::BuildMenus() {
     edit->addSeparator();
     connect(AddAction(edit, "ListPrintSet1", Q("一覧印刷設定")), &QAction::triggered, this,
             [this] { Command([this] { core_->PrintSBClick(); }); });
-    AddAction(edit, "PrintSet1", Q("印刷設定"));
+    connect(AddAction(edit, "PrintSet1", Q("印刷設定")), &QAction::triggered, this, [this] {
+        if (!print_designer_) return;
+        Command([this] { print_designer_(); });
+        PrintSet();
+    });
     connect(AddAction(edit, "PrintOrder1", Q("印刷順序変更")), &QAction::triggered, this, [this] {
         if (!print_order_) return;
         Command([this] { print_order_(); });

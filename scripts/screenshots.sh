@@ -505,6 +505,23 @@ sleep 1.5
 shot cleanup-everything "$main"
 stop
 
+# 令和を使う (on by default): a ledger whose newest month is this December
+# shows its tabs and dates in 令和, while the tables keep the 平成 bytes that
+# backups and the sibling programs read.
+mkdir -p "$work/reiwa"
+"$cli" generate --records 20 --per-month 5 --month 202612 --dir "$work/reiwa/CARDATA" >/dev/null
+cp User.INI "$work/reiwa/"
+(
+  cd "$work/reiwa"
+  export CARDATA="$work/reiwa/CARDATA"
+  start -geometry 672x493+0+0
+  shot reiwa-window "$main"
+  stop
+)
+stored="$(sqlite3 "$work/reiwa/CARDATA/RcivTotal.db" "select 売上日 from RcivTotal order by 売上日 desc limit 1" | iconv -f CP932 -t UTF-8)"
+echo "newest month as stored: $stored"
+case "$stored" in 平成３８年１２月*) ;; *) echo "the month is not stored in 平成: $stored" >&2; exit 1 ;; esac
+
 # A name being composed through ibus and mozc in 氏名, the reading of the name
 # before it in ふりがな (its own X server and input method).
 "$root/tests/app/ibus_furigana.sh" "$bin" "$cli" "$out"

@@ -32,7 +32,8 @@ namespace {
 constexpr const char* kUsage =
     "使い方: ravelto-cli --version\n"
     "        ravelto-cli generate --records 件数 --dir フォルダ [--seed 数] [--per-month 件数] "
-    "[--settle-day 日] [--name-groups 組数] [--invoices 件数] [--inspection 台数]\n"
+    "[--settle-day 日] [--name-groups 組数] [--invoices 件数] [--inspection 台数] "
+    "[--month 最新の年月(YYYYMM)]\n"
     "        ravelto-cli backup ファイル [--from 月 --to 月]（詳しくは backup --help）\n"
     "        ravelto-cli restore ファイル [--append] [--columns 項目,…]（詳しくは restore "
     "--help）\n"
@@ -93,6 +94,11 @@ int Generate(int argc, char** argv) {
         if (arg == "--records" && *n >= 1 && *n <= 10000000) {
             options.records = static_cast<int>(*n);
             have_records = true;
+        } else if (arg == "--month" && *n >= 190001 && *n <= 208712 && *n % 100 >= 1 &&
+                   *n % 100 <= 12) {
+            // The newest month, YYYYMM (a ledger of today's months).
+            options.year = static_cast<int>(*n / 100);
+            options.month = static_cast<int>(*n % 100);
         } else if (arg == "--seed") {
             options.seed = static_cast<uint64_t>(*n);
         } else if (arg == "--per-month" && *n >= 1 && *n <= 100000) {

@@ -50,7 +50,9 @@ for f in usr/bin/ravelto usr/bin/ravelto-cli usr/bin/ravelto-start; do
 done
 desktop="$root/usr/share/applications/ravelto.desktop"
 [ -f "$desktop" ] || fail "no menu entry"
-[ -f "$root/usr/share/icons/hicolor/scalable/apps/ravelto.svg" ] || fail "no icon"
+for icon in scalable/apps/ravelto.svg 48x48/apps/ravelto.png 256x256/apps/ravelto.png; do
+  [ -s "$root/usr/share/icons/hicolor/$icon" ] || fail "no icon $icon"
+done
 entry() { sed -n "s/^$1=//p" "$desktop"; }
 [ "$(entry Name)" = "ラヴェルト" ] || fail "menu entry name: $(entry Name)"
 [ "$(entry Exec)" = "ravelto-start" ] || fail "menu entry runs $(entry Exec)"

@@ -26,7 +26,9 @@ trap cleanup EXIT
 cpack --config "$build/CPackConfig.cmake" -B "$work/pkg" >"$work/cpack.log" 2>&1 ||
   { cat "$work/cpack.log" >&2; fail "cpack failed"; }
 debs=("$work"/pkg/ravelto_*.deb)
-[ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "no single ravelto_*.deb in $(ls "$work/pkg")"
+if [ ${#debs[@]} -ne 1 ] || [ ! -f "${debs[0]}" ]; then
+  fail "no single ravelto_*.deb in $(ls "$work/pkg")"
+fi
 deb="${debs[0]}"
 
 field() { dpkg-deb -f "$deb" "$1"; }
@@ -76,7 +78,7 @@ export DISPLAY=":$(head -1 "$work/display")"
 unset QT_QPA_PLATFORM CARDATA XDG_DATA_HOME XDG_CONFIG_HOME
 
 fresh_home() {  # a new HOME with nothing in it, and its runtime folder
-  rm -rf "$work/home" "$work/runtime"
+  rm -rf "${work:?}/home" "${work:?}/runtime"
   mkdir -p "$work/home" "$work/runtime"
   chmod 700 "$work/runtime"
   export HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime"
@@ -153,13 +155,21 @@ CARDATA="$work/ledger" timeout 60 "$start" --quit-after-first-view >"$work/third
 [ ! -e "$HOME/.local/share/ravelto" ] || fail "XDG_DATA_HOME was not used"
 unset XDG_DATA_HOME
 
-# A data folder that cannot be made: a message, and the program not started.
+# A data folder that cannot be made (a file in its way), or no HOME to make it
+# in: a message, and the program not started.
 fresh_home
 mkdir -p "$HOME/.local/share"
-: >"$HOME/.local/share/ravelto"  # a file in the way
-rc=0
-"$start" --quit-after-first-view >"$work/refused.log" 2>&1 || rc=$?
-[ "$rc" -eq 1 ] || fail "a data folder that cannot be made ended with status $rc"
-grep -q '作業フォルダ' "$work/refused.log" || fail "no message: $(cat "$work/refused.log")"
+: >"$HOME/.local/share/ravelto"
+refused() {  # refused LABEL WORD [env assignments...]: status 1 and a message naming WORD
+  local label="$1" word="$2" rc=0
+  shift 2
+  env "$@" "$start" --quit-after-first-view >"$work/refused.log" 2>&1 || rc=$?
+  [ "$rc" -eq 1 ] || fail "$label: ended with status $rc"
+  grep -q "$word" "$work/refused.log" || fail "$label: no message: $(cat "$work/refused.log")"
+}
+refused "a file in the way" "作業フォルダ「$HOME/.local/share/ravelto」"
+refused "no HOME" "HOME" HOME= XDG_DATA_HOME=
+refused "no HOME, relative XDG_DATA_HOME" "HOME" HOME= XDG_DATA_HOME=share
+[ -z "$(ls -A "$work/elsewhere")" ] || fail "a refused start wrote into its directory: $(ls -A)"
 
 echo "package $(basename "$deb") built, unpacked and started"

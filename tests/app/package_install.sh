@@ -119,7 +119,11 @@ fi
 # Quit the ordinary way: ｷｬﾝｾﾙ on the question (asked again next time), then
 # ﾌｧｲﾙ ▸ 終了 in the ledger window.
 xdotool windowfocus --sync "$question" key Escape
-sleep 1
+for _ in $(seq 100); do
+  xdotool search --onlyvisible --pid "$pid" 2>/dev/null | grep -qx "$question" || break
+  sleep 0.2
+done
+sleep 0.5
 xdotool windowfocus --sync "$main" key --delay 200 alt+f x
 rc=0
 for _ in $(seq 100); do

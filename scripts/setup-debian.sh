@@ -14,6 +14,7 @@ packages=(
   xvfb xauth x11-apps imagemagick xdotool
   cups cups-client cups-filters poppler-utils libcups2-dev
   ibus ibus-mozc mozc-server dbus dbus-daemon
+  dpkg-dev desktop-file-utils
 )
 
 SUDO=

@@ -219,6 +219,7 @@ const char* const kPieces[] = {
 <p>台帳のデータは、環境変数 CARDATA で指定したフォルダ、指定がなければ起動したフォルダの CARDATA フォルダにあります。
 設定は起動したフォルダの小さなテキストファイルに保存されます（Receive.INI、User.INI、RcTitleColor.INI、RcPass.INI、
 RcInType.INI など）。これらのファイルを消すと、その設定は初めの状態に戻ります。</p>
+<p>デスクトップのメニューから起動したときは、ホームフォルダの .local/share/ravelto が起動したフォルダになります（初めての起動のときに作られます）。</p>
 
 <h2><a name="trouble"></a>17. 困ったときは</h2>
 <ul>

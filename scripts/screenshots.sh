@@ -119,8 +119,8 @@ dialog version 'ﾊﾞｰｼﾞｮﾝ情報' alt+h a
 dialog company-info '自社情報' alt+e j
 dialog title-colors 'ﾀｲﾄﾙ色変更' alt+e t
 dialog payment-kinds 'ﾘｽﾄ修正' alt+e Down Down Down Down Right Return
-dialog password-setting 'パスワードの設定' alt+e Up Up Up Up Up Return
-dialog name-groups '合計請求書の氏名の設定' alt+e Up Up Up Up Up Up Return
+dialog password-setting 'パスワードの設定' alt+e Up Up Up Up Up Up Return
+dialog name-groups '合計請求書の氏名の設定' alt+e Up Up Up Up Up Up Up Return
 dialog help 'ヘルプ' alt+h c
 
 # The list print's settings (編集 ▸ 一覧印刷設定, third from the bottom), read

@@ -22,27 +22,13 @@
 #include "platform/print_jobs.h"
 #include "ui/print/fixed_form_command.h"
 // After the forms: a form's slots are a member named like Qt's keyword.
-#include <QApplication>
-
-#include "ui/application_setup.h"
+#include "bench_application.h"
 
 namespace {
 
 using namespace ravelto;
 namespace fs = std::filesystem;
 
-void EnsureApplication() {
-    static int argc = 1;
-    static char name[] = "ravelto_bench";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = [] {
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        auto* a = new QApplication(argc, argv);
-        ui::SetUpApplication(*a);
-        return a;
-    }();
-    (void)app;
-}
 
 // One month of 200 jobs and the demo invoice form, printed continuously.
 struct InvoiceMonth {
@@ -108,7 +94,7 @@ InvoiceMonth& Month() {
 }
 
 void BM_ContinuousInvoicesToOnePdf(benchmark::State& state) {
-    EnsureApplication();
+    bench::EnsureApplication();
     InvoiceMonth& month = Month();
     bench::NoQuestions questions;
     platform::FixedPrintJobs jobs(platform::JobOutcome::Accepted);
@@ -128,7 +114,7 @@ void BM_ContinuousInvoicesToOnePdf(benchmark::State& state) {
 BENCHMARK(BM_ContinuousInvoicesToOnePdf)->Unit(benchmark::kMillisecond);
 
 void BM_ContinuousInvoicesOnePdfPerCustomer(benchmark::State& state) {
-    EnsureApplication();
+    bench::EnsureApplication();
     InvoiceMonth& month = Month();
     bench::NoQuestions questions;
     platform::FixedPrintJobs jobs(platform::JobOutcome::Accepted);

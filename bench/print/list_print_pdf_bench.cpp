@@ -4,10 +4,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <cstdlib>
 #include <filesystem>
 
+#include "bench_application.h"
 #include "bench_ledgers.h"
 #include "core/ledger/ledger_generator.h"
 #include "core/print/list_print.h"
@@ -16,7 +16,6 @@
 #include "core/store/record_store.h"
 #include "core/text/cp932.h"
 #include "platform/print_jobs.h"
-#include "ui/application_setup.h"
 #include "ui/print/print_output.h"
 
 namespace {
@@ -24,19 +23,6 @@ namespace {
 using namespace ravelto;
 namespace fs = std::filesystem;
 
-// Fonts and printers need the application object; offscreen, no display.
-void EnsureApplication() {
-    static int argc = 1;
-    static char name[] = "ravelto_bench";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = [] {
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        auto* a = new QApplication(argc, argv);
-        ui::SetUpApplication(*a);
-        return a;
-    }();
-    (void)app;
-}
 
 // A framed list of eleven columns over two printed lines, 30 to a page.
 struct MonthForPdf {
@@ -72,7 +58,7 @@ struct MonthForPdf {
 };
 
 void BM_ListPrintToPdf(benchmark::State& state) {
-    EnsureApplication();
+    bench::EnsureApplication();
     static MonthForPdf month;
     const store::Table& ledger = month.db.Open(ledger::ReceiveTable());
     const store::Table& totals = month.db.Open(ledger::TotalsTable());

@@ -13,6 +13,21 @@
 
 namespace ravelto::ledgerwin {
 
+void ReceiveDataForm::AskDateWord() {
+    // The dialog's entries are read once, when it is first needed.
+    if (!date_words_) {
+        print::DateChoices choices = print::ReadDateChoices(start_dir_);
+        date_words_ = std::move(choices.words);
+        date_columns_ = choices.columns;
+    }
+    const int count = static_cast<int>(date_words_->size());
+    if (count == 0) return;
+    const int chosen = questions_.ChooseDateWord({*date_words_, date_columns_, date_choice_});
+    if (chosen >= 0 && chosen < count) date_choice_ = chosen;
+    if (date_choice_ >= count) date_choice_ = 0;
+    date_word_ = print::DateWordOf((*date_words_)[static_cast<size_t>(date_choice_)]);
+}
+
 std::optional<print::FixedFormPrintout> ReceiveDataForm::CallPrint(
     int k, print::PrintForms& forms, const std::function<bool()>& printer_setup) {
     static const std::string personal = sj("個人モード");
@@ -57,22 +72,7 @@ std::optional<print::FixedFormPrintout> ReceiveDataForm::CallPrint(
         printout.month = exchange::ToHalfWidth(view_.tab_captions[static_cast<size_t>(tab)]);
     print::RecordFields fields(ledger_.Def());
     for (const print::FixedFormPage& page : pages) {
-        if (uses.date) {
-            // The dialog's entries are read once, when it is first needed.
-            if (!date_words_) {
-                print::DateChoices choices = print::ReadDateChoices(start_dir_);
-                date_words_ = std::move(choices.words);
-                date_columns_ = choices.columns;
-            }
-            const int count = static_cast<int>(date_words_->size());
-            if (count > 0) {
-                const int chosen =
-                    questions_.ChooseDateWord({*date_words_, date_columns_, date_choice_});
-                if (chosen >= 0 && chosen < count) date_choice_ = chosen;
-                if (date_choice_ >= count) date_choice_ = 0;
-                date_word_ = print::DateWordOf((*date_words_)[static_cast<size_t>(date_choice_)]);
-            }
-        }
+        if (uses.date) AskDateWord();
         const store::Record record = ledger_.ReadAt(page.position);
         fields.SetRecord(&record);
         print::ItemSources sources;

@@ -14,21 +14,7 @@ std::unique_ptr<print::PreviewSources> ReceiveDataForm::DesignerSources(
     // The preview shows the record as it was typed.
     if (!SavePendingRecord()) Notify();
     const print::FormUses uses = print::PrintCheck(form);
-    if (uses.date) {
-        if (!date_words_) {
-            print::DateChoices choices = print::ReadDateChoices(start_dir_);
-            date_words_ = std::move(choices.words);
-            date_columns_ = choices.columns;
-        }
-        const int count = static_cast<int>(date_words_->size());
-        if (count > 0) {
-            const int chosen =
-                questions_.ChooseDateWord({*date_words_, date_columns_, date_choice_});
-            if (chosen >= 0 && chosen < count) date_choice_ = chosen;
-            if (date_choice_ >= count) date_choice_ = 0;
-            date_word_ = print::DateWordOf((*date_words_)[static_cast<size_t>(date_choice_)]);
-        }
-    }
+    if (uses.date) AskDateWord();
     auto preview = std::make_unique<print::PreviewSources>(ledger_.Def());
     const int position = ledger_.RecNo();
     if (position >= 1) {

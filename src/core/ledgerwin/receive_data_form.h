@@ -314,6 +314,9 @@ class ReceiveDataForm {
     // Fixed-form printing's values kept between prints: the total invoice,
     // the date word and the date dialog's entries and selection.
     print::TotalInvoice invoice_;
+    // 日付選択: the date word of the next page (TDateSelectDlg, the last
+    // choice preselected), kept in date_word_.
+    void AskDateWord();
     std::string date_word_;
     std::optional<std::vector<std::string>> date_words_;
     int date_columns_ = 0;

@@ -118,44 +118,31 @@ int32_t Units(double mm) {
     return static_cast<int32_t>(mm * 379 / 100 + 0.5);
 }
 
-// What both forms print at their head: title, addressee, date and the shop.
-const std::vector<Item>& HeadItems(bool total) {
-    static const std::vector<Item> invoice = {
-        {"@御　請　求　書", 78, 13, 20},
+// What both forms print: the shop at the head, the bank and thanks at the foot.
+const std::vector<Item>& ShopItems() {
+    static const std::vector<Item> items = {
         {"今日", 150, 30, 10},
+        {"@様", 92, 50, 14},
+        {"自社名", 120, 44, 12},
+        {"自住所", 120, 51, 9},
+        {"@TEL", 120, 56, 9},
+        {"自電話番号", 130, 56, 9},
+        {"@登録番号", 120, 61, 9},
+        {"自社登録番号", 136, 61, 9},
+        {"@お振込先：〇〇銀行　本店　普通　1234567", 16, 250, 9},
+        {"@毎度ありがとうございます。", 16, 258, 9},
+    };
+    return items;
+}
+
+// The invoice of one job: the addressee, the car, the amounts of the job.
+const std::vector<Item>& InvoiceItems() {
+    static const std::vector<Item> items = {
+        {"@御　請　求　書", 78, 13, 20},
         {"郵便番号", 16, 32, 10},
         {"住所", 16, 38, 10},
         {"氏名", 16, 49, 16},
-        {"@様", 92, 50, 14},
-        {"自社名", 120, 44, 12},
-        {"自住所", 120, 51, 9},
-        {"@TEL", 120, 56, 9},
-        {"自電話番号", 130, 56, 9},
-        {"@登録番号", 120, 61, 9},
-        {"自社登録番号", 136, 61, 9},
         {"@下記のとおりご請求申し上げます。", 16, 66, 10},
-    };
-    static const std::vector<Item> totals = {
-        {"@合　計　請　求　書", 72, 13, 20},
-        {"今日", 150, 30, 10},
-        {"合計請求書郵便番号", 16, 32, 10},
-        {"合計請求書住所", 16, 38, 10},
-        {"合計請求書氏名", 16, 49, 16},
-        {"@様", 92, 50, 14},
-        {"自社名", 120, 44, 12},
-        {"自住所", 120, 51, 9},
-        {"@TEL", 120, 56, 9},
-        {"自電話番号", 130, 56, 9},
-        {"@登録番号", 120, 61, 9},
-        {"自社登録番号", 136, 61, 9},
-        {"@今月分のご請求を下記のとおりまとめてお知らせいたします。", 16, 66, 10},
-    };
-    return total ? totals : invoice;
-}
-
-// The invoice of one job: the car, then the amounts of the job.
-const std::vector<Item>& BodyItems(bool total) {
-    static const std::vector<Item> invoice = {
         {"@売上日", 14, 74, 9},
         {"@登録番号", 62, 74, 9},
         {"@車名", 110, 74, 9},
@@ -177,10 +164,18 @@ const std::vector<Item>& BodyItems(bool total) {
         {"@今回ご請求額", 16, 157, 12},
         {"残金合計$12", 134, 157, 12},
         {"@円", 190, 157, 12},
-        {"@お振込先：〇〇銀行　本店　普通　1234567", 16, 250, 9},
-        {"@毎度ありがとうございます。", 16, 258, 9},
     };
-    static const std::vector<Item> totals = {
+    return items;
+}
+
+// The total invoice of a customer or a name group over the month.
+const std::vector<Item>& TotalItems() {
+    static const std::vector<Item> items = {
+        {"@合　計　請　求　書", 72, 13, 20},
+        {"合計請求書郵便番号", 16, 32, 10},
+        {"合計請求書住所", 16, 38, 10},
+        {"合計請求書氏名", 16, 49, 16},
+        {"@今月分のご請求を下記のとおりまとめてお知らせいたします。", 16, 66, 10},
         {"@前月繰越", 16, 103, 10},
         {"合計先月残$12", 140, 103, 10},
         {"@諸費用（立替金）", 16, 113, 10},
@@ -194,10 +189,8 @@ const std::vector<Item>& BodyItems(bool total) {
         {"@今月ご請求額", 16, 157, 12},
         {"合計残金$12", 134, 157, 12},
         {"@円", 190, 157, 12},
-        {"@お振込先：〇〇銀行　本店　普通　1234567", 16, 250, 9},
-        {"@毎度ありがとうございます。", 16, 258, 9},
     };
-    return total ? totals : invoice;
+    return items;
 }
 
 void SetText(store::Table& table, const std::string& field, const std::string& value) {
@@ -216,9 +209,8 @@ void WriteForm(PrintForms& forms, int number, const std::string& name, const std
     SetText(data, sj("連続印刷"), continuous ? "True" : "False");
     SetText(data, sj("印刷フォームの印刷"), "True");
     SetText(data, sj("日付の表示"), "True");
-    std::vector<Item> items = HeadItems(total);
-    const std::vector<Item>& body = BodyItems(total);
-    items.insert(items.end(), body.begin(), body.end());
+    std::vector<Item> items = total ? TotalItems() : InvoiceItems();
+    items.insert(items.end(), ShopItems().begin(), ShopItems().end());
     for (size_t i = 0; i < items.size(); ++i)
         SetText(data, sj("項目") + std::to_string(i + 1), sj(items[i].expression));
     data.Post();

@@ -1,6 +1,7 @@
 #include "ui/components/restore_pos.h"
 
 #include <QCloseEvent>
+#include <QDialog>
 #include <QEvent>
 #include <QMessageBox>
 #include <QScreen>
@@ -150,6 +151,17 @@ bool TRestorePos::eventFilter(QObject* watched, QEvent* event) {
                 }
             }
             return true;
+        case QEvent::Hide:
+            // A dialog ended by OK or ｷｬﾝｾﾙ hides without a close event.
+            if (!event->spontaneous() && qobject_cast<QDialog*>(owner_) != nullptr &&
+                !in_close_) {
+                try {
+                    Save();
+                } catch (const std::exception& error) {
+                    if (OnSaveError) OnSaveError(error);
+                }
+            }
+            break;
         default:
             break;
     }

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QScreen>
 #include <QWidget>
 #include <memory>
@@ -53,6 +54,26 @@ TEST(RestorePos, FirstStartKeepsTheDesignAndCloseSavesTheOuterRectangle) {
     EXPECT_EQ(Value(store, "CarData PosY"), frame.y());
     EXPECT_EQ(Value(store, "CarData Width"), frame.width());
     EXPECT_EQ(Value(store, "CarData Height"), frame.height());
+}
+
+// A dialog ended by its buttons (no close event) keeps its placement too.
+TEST(RestorePos, ADialogEndedByItsButtonsSavesItsPlacement) {
+    MemoryUserSettings store;
+    QDialog dialog;
+    dialog.resize(300, 200);
+    dialog.move(70, 60);
+    auto* pos = new TRestorePos(&dialog, store);
+    pos->KeyName = kKey;
+    pos->SetValueNames(QStringLiteral("PostPosX"), QStringLiteral("PostPosY"),
+                       QStringLiteral("PostWidth"), QStringLiteral("PostHeight"));
+    pos->OnSaveError = [](const std::exception& e) { ADD_FAILURE() << e.what(); };
+    pos->Load();
+    dialog.show();
+    QApplication::processEvents();
+    const QRect frame = dialog.frameGeometry();
+    dialog.accept();
+    EXPECT_EQ(Value(store, "PostPosX"), frame.x());
+    EXPECT_EQ(Value(store, "PostWidth"), frame.width());
 }
 
 // The window reopens exactly as large as it was left, frame included: saving,

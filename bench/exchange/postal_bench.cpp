@@ -92,6 +92,36 @@ void BM_PostalLoad(benchmark::State& state) {
 }
 BENCHMARK(BM_PostalLoad)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// A file whose lines all carry on one name opened and never closed (a foreign
+// file, or one cut short): each line joined must cost the same.
+void BM_PostalLoadOfOneOpenName(benchmark::State& state) {
+    const fs::path dir = bench::BenchRoot() / "postal-load-open";
+    const int lines = static_cast<int>(state.range(0));
+    std::string bytes = "13101,\"100  \",\"1000001\",\"a\",\"b\",\"c\",\"" + sj("東京都") +
+                        "\",\"" + sj("千代田区") + "\",\"" + sj("本町（") + "\",0,0,0,0,0,0\r\n";
+    for (int i = 1; i < lines; ++i)
+        bytes += "13101,\"100  \",\"1000001\",\"a\",\"b\",\"c\",\"" + sj("東京都") + "\",\"" +
+                 sj("千代田区") + "\",\"" + sj("（一、") + "\",0,0,0,0,0,0\r\n";
+    for (auto _ : state) {
+        state.PauseTiming();
+        fs::remove_all(dir);
+        {
+            store::Database db(dir);
+            store::Table& table = db.Open(exchange::PostDataTable());
+            state.ResumeTiming();
+            exchange::LoadPostData(bytes, db, table, {3, 7, 8, 9});
+            state.PauseTiming();
+        }
+        state.ResumeTiming();
+    }
+    state.counters["lines"] = lines;
+}
+BENCHMARK(BM_PostalLoadOfOneOpenName)
+    ->Arg(10000)
+    ->Arg(40000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
 // The same lines into a new file with a table of the file's 15 columns.
 void BM_Sqlite3ImportOfTheSameLines(benchmark::State& state) {
     const fs::path db = bench::BenchRoot() / "postal-import.db";

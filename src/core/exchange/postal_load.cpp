@@ -37,26 +37,26 @@ std::string_view Cleaned(std::string_view column, bool last) {
     return column;
 }
 
-// Where the first parenthesis that is still open at the end of text begins,
-// or npos when every one is closed. Both the full-width and the ASCII forms
-// count (the kana columns use the ASCII ones).
-size_t OpenParenthesis(std::string_view text) {
+// The parentheses of text still open at its end, by the offset where each
+// begins (base added), pushed onto `opened`; a closing one closes the last
+// one open there, also one left open by text before. Both the full-width and
+// the ASCII forms count (the kana columns use the ASCII ones). A part joined
+// from many lines is tracked piece by piece, never scanned again whole.
+void TrackParentheses(std::string_view text, size_t base, std::vector<size_t>& opened) {
     static const std::string open = sj("（");
     static const std::string close = sj("）");
-    std::vector<size_t> opened;
     for (size_t i = 0; i < text.size(); ++i) {
         const auto b = static_cast<unsigned char>(text[i]);
         if (IsLeadByte(b)) {
-            if (text.compare(i, 2, open) == 0) opened.push_back(i);
+            if (text.compare(i, 2, open) == 0) opened.push_back(base + i);
             if (text.compare(i, 2, close) == 0 && !opened.empty()) opened.pop_back();
             ++i;
         } else if (b == '(') {
-            opened.push_back(i);
+            opened.push_back(base + i);
         } else if (b == ')' && !opened.empty()) {
             opened.pop_back();
         }
     }
-    return opened.empty() ? std::string_view::npos : opened.front();
 }
 
 // True for bytes that hold characters beyond ASCII and are UTF-8 from end to
@@ -139,7 +139,7 @@ class Loader {
     bool Open() const {
         if (!pending_) return false;
         for (size_t i = 1; i < 4; ++i)
-            if (OpenParenthesis(pending_values_[i]) != std::string_view::npos) return true;
+            if (!opened_[i].empty()) return true;
         return false;
     }
 
@@ -148,9 +148,7 @@ class Loader {
     bool Continues(const Values& next) const {
         if (!Open() || next[0] != pending_values_[0]) return false;
         for (size_t i = 1; i < 4; ++i) {
-            if (OpenParenthesis(pending_values_[i]) == std::string_view::npos &&
-                next[i] != pending_values_[i])
-                return false;
+            if (opened_[i].empty() && next[i] != pending_values_[i]) return false;
         }
         return true;
     }
@@ -158,14 +156,20 @@ class Loader {
     void Take(std::string_view text, size_t number, store::RecordLoader& loader) {
         Values values = Read(text, number);
         if (Continues(values)) {
-            for (size_t i = 1; i < 4; ++i)
-                if (OpenParenthesis(pending_values_[i]) != std::string_view::npos)
-                    pending_values_[i] += values[i];
+            for (size_t i = 1; i < 4; ++i) {
+                if (opened_[i].empty()) continue;
+                TrackParentheses(values[i], pending_values_[i].size(), opened_[i]);
+                pending_values_[i] += values[i];
+            }
             ++result_.joined_lines;
             return;
         }
         Flush(loader);
         pending_values_ = std::move(values);
+        for (size_t i = 1; i < 4; ++i) {
+            opened_[i].clear();
+            TrackParentheses(pending_values_[i], 0, opened_[i]);
+        }
         pending_ = true;
     }
 
@@ -177,8 +181,7 @@ class Loader {
             std::string_view part = pending_values_[i];
             // A name whose closing line never came: what precedes the
             // parenthesis is still the place's name.
-            const size_t open = OpenParenthesis(part);
-            if (open != std::string_view::npos) part = part.substr(0, open);
+            if (!opened_[i].empty()) part = part.substr(0, opened_[i].front());
             address += part;
         }
         std::string refused;
@@ -194,6 +197,8 @@ class Loader {
     const PostLoadProgress& progress_;
     std::vector<std::string_view> split_;
     Values pending_values_;
+    // The parentheses still open in each part of pending_values_.
+    std::array<std::vector<size_t>, 4> opened_;
     bool pending_ = false;
     PostLoadResult result_;
 };

@@ -8,6 +8,10 @@ namespace ravelto::store {
 
 namespace {
 
+// Groups within groups: far more than any filter the program builds, few
+// enough that parsing and the SQL made of the tree stay within their stacks.
+constexpr int kMaxGroupDepth = 100;
+
 class Parser {
   public:
     explicit Parser(std::string_view text) : s_(text) {}
@@ -105,8 +109,13 @@ class Parser {
     FilterNode Term() {
         Expect("(");
         if (i_ < s_.size() && s_[i_] == '(') {
+            if (++depth_ > kMaxGroupDepth)
+                throw StoreError("フィルタ式の括弧の入れ子が深すぎます（" +
+                                 std::to_string(kMaxGroupDepth) + "段まで、" +
+                                 std::to_string(i_ + 1) + "バイト目）。");
             FilterNode inner = Sequence();
             Expect(")");
+            --depth_;
             return inner;
         }
         FilterNode n;
@@ -186,6 +195,7 @@ class Parser {
 
     std::string_view s_;
     size_t i_ = 0;
+    int depth_ = 0;
 };
 
 }  // namespace

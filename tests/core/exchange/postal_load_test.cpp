@@ -84,6 +84,27 @@ TEST_F(PostalLoadTest, StandardLinesGiveTheCodeAndPrefectureCityArea) {
     EXPECT_EQ(table_.RecNo(), 1);
 }
 
+// A name split over thousands of lines of one code: the parentheses are
+// followed line by line, nested ones closing in a later line too.
+TEST_F(PostalLoadTest, AJoinOfThousandsOfLinesFollowsItsParentheses) {
+    std::string utf8 = KenLine("1000001", "東京都", "千代田区", "本町（（一、");
+    for (int i = 0; i < 3000; ++i)
+        utf8 += KenLine("1000001", "東京都", "千代田区", "二、");
+    utf8 += KenLine("1000001", "東京都", "千代田区", "三）番地）");
+    // Never closed: the name ends before its first parenthesis.
+    utf8 += KenLine("1000002", "東京都", "千代田区", "新町（１");
+    for (int i = 0; i < 3000; ++i)
+        utf8 += KenLine("1000002", "東京都", "千代田区", "（２）（");
+    const PostLoadResult result = Load(KenFile({utf8}));
+    EXPECT_EQ(result.records, 2);
+    EXPECT_EQ(result.joined_lines, 6001);
+    std::string first = "東京都千代田区本町（（一、";
+    for (int i = 0; i < 3000; ++i)
+        first += "二、";
+    EXPECT_EQ(Records(),
+              (Rows{{"1000001", first + "三）番地）"}, {"1000002", "東京都千代田区新町"}}));
+}
+
 TEST_F(PostalLoadTest, ANameSplitOverLinesIsJoinedAndNoAddressEndsInsideAParenthesis) {
     const PostLoadResult result = Load(KenFile({
         // Three lines of one code make one name.

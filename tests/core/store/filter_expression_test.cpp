@@ -84,5 +84,31 @@ TEST(ParseFilter, ClauseJoinedToTheEmptyFilterIsTheClauseAlone) {
         EXPECT_THROW(ParseFilter(bad), StoreError) << bad;
 }
 
+// Groups nested alternately with "or" and "and", `depth` deep.
+std::string NestedGroups(int depth) {
+    std::string expression = "(a = 'x')";
+    for (int level = 0; level < depth; ++level)
+        expression = "(" + expression + (level % 2 ? " and " : "or  ") + "(b = 'y'))";
+    return expression;
+}
+
+TEST(ParseFilter, DeepNestingIsRefusedNotOverflowed) {
+    FilterNode deepest = ParseFilter(NestedGroups(100));
+    int depth = 0;
+    for (const FilterNode* n = &deepest; !n->children.empty(); n = &n->children.front())
+        ++depth;
+    EXPECT_EQ(depth, 100);
+    // Past the limit, and far past it (each level used to take the stack).
+    for (const std::string& deep : {NestedGroups(101), std::string(200000, '(')}) {
+        try {
+            ParseFilter(deep);
+            ADD_FAILURE() << deep.size();
+        } catch (const StoreError& e) {
+            EXPECT_NE(std::string(e.what()).find("入れ子が深すぎます"), std::string::npos)
+                << e.what();
+        }
+    }
+}
+
 }  // namespace
 }  // namespace ravelto::store

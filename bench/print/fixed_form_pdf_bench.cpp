@@ -29,7 +29,6 @@ namespace {
 using namespace ravelto;
 namespace fs = std::filesystem;
 
-
 // One month of 200 jobs and the demo invoice form, printed continuously.
 struct InvoiceMonth {
     InvoiceMonth() : start(bench::BenchRoot() / "fixed-form-pdf"), db(start / "CARDATA") {
@@ -47,8 +46,13 @@ struct InvoiceMonth {
         forms.Data().Post();
         form = forms.Read(1);
         font = forms.ItemFont();
-        company.Lines = {sj("東京都品川区南大井６－１－１"), sj("デモ自動車整備株式会社"), "", "03-3761-0000",
-                         "", "", ""};
+        company.Lines = {sj("東京都品川区南大井６－１－１"),
+                         sj("デモ自動車整備株式会社"),
+                         "",
+                         "03-3761-0000",
+                         "",
+                         "",
+                         ""};
         company.RegistrationNumber = "T7000012050002";
     }
 

@@ -23,7 +23,6 @@ namespace {
 using namespace ravelto;
 namespace fs = std::filesystem;
 
-
 // A framed list of eleven columns over two printed lines, 30 to a page.
 struct MonthForPdf {
     MonthForPdf() : start(bench::BenchRoot() / "list-print-pdf"), db(start / "CARDATA") {

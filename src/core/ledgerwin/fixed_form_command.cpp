@@ -5,9 +5,9 @@
 
 #include "core/exchange/to_half_width.h"
 #include "core/ledgerwin/receive_data_form.h"
-#include "core/store/ledger_tables.h"
 #include "core/print/fixed_form_print.h"
 #include "core/print/print_forms.h"
+#include "core/store/ledger_tables.h"
 #include "core/store/record_store.h"
 #include "core/text/cp932.h"
 

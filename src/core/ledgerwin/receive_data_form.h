@@ -115,14 +115,14 @@ class ReceiveDataForm {
     void Pr1Click();                // 当月のみ
     void DisplayItemsOnlyClick();   // 取り込み設定 ▸ 表示項目のみ
     void BackupPeriodLimitClick();  // バックアップ方法 ▸ 期間限定
-    // 令和を使う: dates from 2019-05-01 shown in 令和 or in 平成 (stored in 平成
-    // either way); kept in its own settings file.
-    void ReiwaClick();
     void N14Click();                // リスト修正 ▸ 入金種別
     void User1Click();              // 自社情報
     void T1Click();                 // ﾀｲﾄﾙ色変更
     void N4Click();                 // パスワードの設定
     void Var1Click();               // ﾊﾞｰｼﾞｮﾝ情報
+    // 令和を使う: dates from 2019-05-01 shown in 令和 or in 平成 (stored in 平成
+    // either way); kept in its own settings file.
+    void ReiwaClick();
     // ﾊﾞｯｸｱｯﾌﾟ: the ledger (its view's order; the chosen period when 期間限定
     // is checked) and every totals record into the file of the save dialog.
     // The filters, flags and view are as they were afterwards, on every way

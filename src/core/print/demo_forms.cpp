@@ -283,8 +283,7 @@ void WriteDemoForms(store::Database& db, const std::filesystem::path& start_dir)
         WriteForm(forms, 2, total, total + sj("用紙"), true, true);
         transaction.Commit();
     }
-    WriteFormNames(start_dir,
-                   {{invoice, "1"}, {total, "2"}, {NewFormEntryName(), "3"}});
+    WriteFormNames(start_dir, {{invoice, "1"}, {total, "2"}, {NewFormEntryName(), "3"}});
 }
 
 }  // namespace ravelto::print

@@ -10,17 +10,16 @@ namespace ravelto::print {
 std::string FileNamePart(std::string_view text, size_t max_bytes) {
     std::string out;
     for (size_t i = 0; i < text.size();) {
-        const size_t width = IsLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size()
-                                 ? 2
-                                 : 1;
+        const size_t width =
+            IsLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size() ? 2 : 1;
         if (out.size() + width > max_bytes) break;
         if (width == 2) {
             out.append(text.substr(i, 2));
         } else {
             const unsigned char c = static_cast<unsigned char>(text[i]);
-            const bool unsafe = c < 0x20 || c == 0x7F || std::string_view("/\\:*?\"<>|").find(
-                                                             static_cast<char>(c)) !=
-                                                             std::string_view::npos;
+            const bool unsafe = c < 0x20 || c == 0x7F ||
+                                std::string_view("/\\:*?\"<>|").find(static_cast<char>(c)) !=
+                                    std::string_view::npos;
             out += unsafe ? '_' : static_cast<char>(c);
         }
         i += width;

@@ -247,8 +247,7 @@ void TDateSDlg::ShowEra(EraYear era) {
                    era.year + EraOffset(Era::kHeisei) > kReiwaOffset;
     YearLabel->setText(shown_reiwa_ ? QStringLiteral("令和") : ToQ(EraName(era.era)));
     const QSignalBlocker quiet(YearEdit);
-    YearEdit->setValue(shown_reiwa_ ? era.year + EraOffset(Era::kHeisei) - kReiwaOffset
-                                    : era.year);
+    YearEdit->setValue(shown_reiwa_ ? era.year + EraOffset(Era::kHeisei) - kReiwaOffset : era.year);
 }
 
 void TDateSDlg::MoveCalendar(QDate date) {

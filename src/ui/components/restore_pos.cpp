@@ -153,8 +153,7 @@ bool TRestorePos::eventFilter(QObject* watched, QEvent* event) {
             return true;
         case QEvent::Hide:
             // A dialog ended by OK or ｷｬﾝｾﾙ hides without a close event.
-            if (!event->spontaneous() && qobject_cast<QDialog*>(owner_) != nullptr &&
-                !in_close_) {
+            if (!event->spontaneous() && qobject_cast<QDialog*>(owner_) != nullptr && !in_close_) {
                 try {
                     Save();
                 } catch (const std::exception& error) {

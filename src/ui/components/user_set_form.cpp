@@ -65,7 +65,8 @@ TUserSetForm::TUserSetForm(QWidget* parent) : QDialog(parent) {
     RegistrationLabel->setToolTip(QStringLiteral("適格請求書発行事業者登録番号"));
     RegistrationEdit = new QLineEdit(inner);
     RegistrationEdit->setObjectName(QStringLiteral("RegistrationEdit"));
-    RegistrationEdit->setPlaceholderText(QStringLiteral("T＋13桁の数字（適格請求書発行事業者登録番号）"));
+    RegistrationEdit->setPlaceholderText(
+        QStringLiteral("T＋13桁の数字（適格請求書発行事業者登録番号）"));
     RegistrationEdit->setMinimumWidth(260);
     grid->addWidget(RegistrationLabel, 7, 0);
     grid->addWidget(RegistrationEdit, 7, 1);
@@ -109,8 +110,7 @@ CompanyInfo TUserSetForm::Values() const {
     auto edits = Edits();
     for (size_t i = 0; i < edits.size(); ++i)
         values.Lines[i] = FromQKeeping(edits[i]->text(), shown_.Lines[i]);
-    values.RegistrationNumber =
-        FromQKeeping(RegistrationEdit->text(), shown_.RegistrationNumber);
+    values.RegistrationNumber = FromQKeeping(RegistrationEdit->text(), shown_.RegistrationNumber);
     return values;
 }
 

@@ -43,10 +43,10 @@ PrintResult PrintFixedForm(const print::FixedFormPrintout& printout,
     // A PDF is the form's own paper, whatever paper the dialog last had.
     PrintDestination target = destination;
     if (!to_printer && printout.header.width_mm > 0 && printout.header.height_mm > 0) {
-        target.layout = QPageLayout(
-            QPageSize(QSizeF(printout.header.width_mm, printout.header.height_mm),
-                      QPageSize::Millimeter, QString(), QPageSize::ExactMatch),
-            QPageLayout::Portrait, QMarginsF(0, 0, 0, 0));
+        target.layout =
+            QPageLayout(QPageSize(QSizeF(printout.header.width_mm, printout.header.height_mm),
+                                  QPageSize::Millimeter, QString(), QPageSize::ExactMatch),
+                        QPageLayout::Portrait, QMarginsF(0, 0, 0, 0));
     }
 
     PrintJob job;
@@ -94,19 +94,22 @@ PrintResult CallPrint(ledgerwin::ReceiveDataForm& form, print::PrintForms& forms
 
 Answer AskFilePerCustomer(const print::FixedFormPrintout& printout,
                           const PrintDestination& destination, Questions& questions) {
-    std::set<std::string> customers(printout.page_customers.begin(),
-                                    printout.page_customers.end());
+    std::set<std::string> customers(printout.page_customers.begin(), printout.page_customers.end());
     if (customers.size() < 2) return Answer::No;
     const QFileInfo file(destination.pdf_file);
     const QString text =
-        QStringLiteral("%1人のお客様の請求書です。お客様ごとに別々のPDFファイルに保存しますか？"
-                       "\r\rはい：フォルダ「%2」に、お客様ごとに「氏名_月.pdf」の名前で保存"
-                       "\r　　　（同じ名前のファイルがあるときは番号を付け、上書きしません）"
-                       "\rいいえ：まとめて 1 つのファイル「%3」に保存")
+        QStringLiteral(
+            "%1人のお客様の請求書です。お客様ごとに別々のPDFファイルに保存しますか？"
+            "\r\rはい：フォルダ「%2」に、お客様ごとに「氏名_月.pdf」の名前で保存"
+            "\r　　　（同じ名前のファイルがあるときは番号を付け、上書きしません）"
+            "\rいいえ：まとめて 1 つのファイル「%3」に保存")
             .arg(customers.size())
             .arg(QDir::toNativeSeparators(file.absolutePath()), file.fileName());
-    MessageRequest request{MessageKind::Confirmation, Utf8ToCp932Lossy(text.toStdString()),
-                           MessageButtons::YesNoCancel, {}, text.toStdString()};
+    MessageRequest request{MessageKind::Confirmation,
+                           Utf8ToCp932Lossy(text.toStdString()),
+                           MessageButtons::YesNoCancel,
+                           {},
+                           text.toStdString()};
     return questions.Message(request);
 }
 
@@ -139,9 +142,10 @@ PrintResult PrintFixedFormPerCustomer(const print::FixedFormPrintout& printout,
         if (result != PrintResult::Printed) {
             // The files already written stay; the message says which.
             if (!written.empty())
-                services.questions.Inform(Utf8ToCp932Lossy(
-                    QStringLiteral("それまでの %1 件は保存されています。").arg(written.size())
-                        .toStdString()));
+                services.questions.Inform(
+                    Utf8ToCp932Lossy(QStringLiteral("それまでの %1 件は保存されています。")
+                                         .arg(written.size())
+                                         .toStdString()));
             return result;
         }
         written.push_back(ToQ(file.name));
@@ -153,8 +157,11 @@ PrintResult PrintFixedFormPerCustomer(const print::FixedFormPrintout& printout,
     const QString text = QStringLiteral("%1 件のPDFファイルをフォルダ「%2」に保存しました。%3")
                              .arg(written.size())
                              .arg(QDir::toNativeSeparators(folder.absolutePath()), list);
-    services.questions.Message({MessageKind::Information, Utf8ToCp932Lossy(text.toStdString()),
-                                MessageButtons::Ok, {}, text.toStdString()});
+    services.questions.Message({MessageKind::Information,
+                                Utf8ToCp932Lossy(text.toStdString()),
+                                MessageButtons::Ok,
+                                {},
+                                text.toStdString()});
     return PrintResult::Printed;
 }
 

@@ -31,18 +31,17 @@ TEST(InvoiceFiles, FileNamePartKeepsDoubleByteCharactersAndReplacesTheUnsafe) {
 }
 
 TEST(InvoiceFiles, OneFilePerCustomerInFirstOrderNamesNeverReused) {
-    const std::vector<std::string> pages = {sj("山田"), sj("佐藤"), sj("山田"), "",
+    const std::vector<std::string> pages = {sj("山田"),  sj("佐藤"),  sj("山田"), "",
                                             sj("山/田"), sj("山_田"), ""};
     const std::set<std::string> on_disk = {sj("佐藤_平成14年12月.pdf"),
                                            sj("佐藤_平成14年12月(2).pdf")};
-    const std::vector<InvoiceFile> files = InvoiceFilesPerCustomer(
-        pages, sj("平成14年12月"), [&](const std::string& name) { return on_disk.count(name) > 0; });
+    const std::vector<InvoiceFile> files =
+        InvoiceFilesPerCustomer(pages, sj("平成14年12月"),
+                                [&](const std::string& name) { return on_disk.count(name) > 0; });
     ASSERT_EQ(files.size(), 5u);
     const std::vector<std::pair<const char*, std::vector<int>>> expected = {
-        {"山田_平成14年12月.pdf", {0, 2}},
-        {"佐藤_平成14年12月(3).pdf", {1}},
-        {"氏名なし_平成14年12月.pdf", {3, 6}},
-        {"山_田_平成14年12月.pdf", {4}},
+        {"山田_平成14年12月.pdf", {0, 2}},     {"佐藤_平成14年12月(3).pdf", {1}},
+        {"氏名なし_平成14年12月.pdf", {3, 6}}, {"山_田_平成14年12月.pdf", {4}},
         {"山_田_平成14年12月(2).pdf", {5}},  // another customer, the same file name
     };
     for (size_t i = 0; i < expected.size(); ++i) {

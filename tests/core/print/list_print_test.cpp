@@ -128,8 +128,7 @@ TEST_F(ListPrintTest, PlainListWithTitleDateCaptionsRecordsAndTotals) {
 TEST_F(ListPrintTest, DatesOfTheNewEraPrintInReiwa) {
     Add(Ledger(), {{"氏名", "山田"}, {"売上日", "平成３８年１２月０５日"}});
     Add(Totals(), {{"売上日", "平成３８年１２月"}});
-    ListPrintInput in =
-        Input({"氏名", "売上日"}, {{"氏名", 6}, {"売上日", 22}}, FrameStyle::None);
+    ListPrintInput in = Input({"氏名", "売上日"}, {{"氏名", 6}, {"売上日", 22}}, FrameStyle::None);
     in.numbers = {5, 1, 0, 3, 10};
     in.widths.purpose = sj("台帳");
     in.widths.title_end = 30;

@@ -155,8 +155,9 @@ TEST(TypedEraDate, TakesEraDatesAndWritesThemAsStored) {
         {"平成１４年１２", true, nullptr},
         {"H14年12月05日", false, nullptr},
         {"１４年１２月０５日", false, nullptr},
-        {"令和０１年０５月０１日", false, "平成３１年０５月０１日"},  // shown in 令和, stored in 平成
-        {"令和1年4月30日", false, nullptr},                       // no day of 令和
+        {"令和０１年０５月０１日", false,
+         "平成３１年０５月０１日"},          // shown in 令和, stored in 平成
+        {"令和1年4月30日", false, nullptr},  // no day of 令和
         {"令和01年04月", true, nullptr},
         {"令和01年05月", true, "平成３１年０５月"},
     };

@@ -11,8 +11,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
-#include <fstream>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 
 #include "core/settings/settings_dialogs.h"

@@ -141,11 +141,11 @@ TEST_F(FixedFormPdfTest, OneFilePerCustomerNeverOverwrites) {
 
     // ｷｬﾝｾﾙ writes nothing.
     questions_.Then(Answer::Cancel);
-    EXPECT_EQ(CallPrint(
-                  Started(), forms_, 1,
-                  [&] { return std::optional<PrintDestination>(destination); },
-                  [] { return print::CalibrationProfiles(); }, services_),
-              PrintResult::Cancelled);
+    EXPECT_EQ(
+        CallPrint(
+            Started(), forms_, 1, [&] { return std::optional<PrintDestination>(destination); },
+            [] { return print::CalibrationProfiles(); }, services_),
+        PrintResult::Cancelled);
     EXPECT_FALSE(fs::exists(dir / "山田_平成14年12月(3).pdf"));
     EXPECT_FALSE(fs::exists(dir / "all.pdf"));
 }

@@ -22,17 +22,6 @@ namespace {
 namespace fs = std::filesystem;
 using testing::Workspace;
 
-// Where the word `word` begins on page `page` (points from the left edge).
-double WordLeft(const fs::path& pdf, int page, const std::string& word) {
-    const std::string boxes =
-        testing::Output("pdftotext -bbox -f " + std::to_string(page) + " -l " +
-                        std::to_string(page) + " " + testing::Quoted(pdf) + " - 2>/dev/null");
-    const size_t at = boxes.find(">" + word + "</word>");
-    if (at == std::string::npos) return -1;
-    const size_t x_min = boxes.rfind("xMin=\"", at);
-    return x_min == std::string::npos ? -1 : std::stod(boxes.substr(x_min + 6));
-}
-
 class FixedFormPdfTest : public testing::LedgerFormTest {
   protected:
     FixedFormPdfTest() : LedgerFormTest({2002, 12, 5}), forms_(db_) {
@@ -105,8 +94,8 @@ TEST_F(FixedFormPdfTest, OneInvoicePerCustomerInOnePdfAtTheDesignedPlace) {
     const std::string info = testing::Output("pdfinfo " + testing::Quoted(pdf));
     EXPECT_NE(info.find("595 x 420 pts"), std::string::npos) << info;
     // 379 layout units are 100 mm from the paper's edge: 283.46 points.
-    EXPECT_NEAR(WordLeft(pdf, 1, "2800"), 100 / 25.4 * 72, 1.5);
-    EXPECT_NEAR(WordLeft(pdf, 2, "500"), 100 / 25.4 * 72, 1.5);
+    EXPECT_NEAR(testing::WordLeft(pdf, 1, "2800"), 100 / 25.4 * 72, 1.5);
+    EXPECT_NEAR(testing::WordLeft(pdf, 2, "500"), 100 / 25.4 * 72, 1.5);
 }
 
 // はい: one file per customer beside the chosen file, named after customer and

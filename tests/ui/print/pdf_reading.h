@@ -46,6 +46,25 @@ inline int PdfPages(const std::filesystem::path& pdf) {
     return std::stoi(info.substr(at + 6));
 }
 
+// An edge of the word `word` on page `page` (points from the left edge), as
+// pdftotext -bbox finds it: `edge` "xMin" (where it begins) or "xMax" (where
+// it ends); -1 when it is not there.
+inline double WordEdge(const std::filesystem::path& pdf, int page, const std::string& word,
+                       const std::string& edge) {
+    const std::string boxes = Output("pdftotext -bbox -f " + std::to_string(page) + " -l " +
+                                     std::to_string(page) + " " + Quoted(pdf) + " - 2>/dev/null");
+    const size_t at = boxes.find(">" + word + "</word>");
+    if (at == std::string::npos) return -1;
+    const size_t value = boxes.rfind(edge + "=\"", at);
+    return value == std::string::npos ? -1 : std::stod(boxes.substr(value + edge.size() + 2));
+}
+inline double WordLeft(const std::filesystem::path& pdf, int page, const std::string& word) {
+    return WordEdge(pdf, page, word, "xMin");
+}
+inline double WordRight(const std::filesystem::path& pdf, int page, const std::string& word) {
+    return WordEdge(pdf, page, word, "xMax");
+}
+
 // Page `page` rendered by pdftoppm at `dpi`.
 inline QImage PdfPageImage(const std::filesystem::path& pdf, int page, int dpi) {
     const std::filesystem::path png = pdf.parent_path() / ("page-" + std::to_string(page));

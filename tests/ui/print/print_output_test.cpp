@@ -46,18 +46,6 @@ std::vector<std::string> Lines(const std::string& text) {
     return out;
 }
 
-// Where the word `word` ends on page `page` (points from the left edge), as
-// pdftotext -bbox finds it; -1 when it is not there.
-double WordRight(const fs::path& pdf, int page, const std::string& word) {
-    const std::string boxes =
-        testing::Output("pdftotext -bbox -f " + std::to_string(page) + " -l " +
-                        std::to_string(page) + " " + testing::Quoted(pdf) + " - 2>/dev/null");
-    const size_t at = boxes.find(">" + word + "</word>");
-    if (at == std::string::npos) return -1;
-    const size_t x_max = boxes.rfind("xMax=\"", at);
-    return x_max == std::string::npos ? -1 : std::stod(boxes.substr(x_max + 6));
-}
-
 class PrintOutputTest : public ::testing::Test {
   protected:
     PrintOutputTest()
@@ -141,14 +129,14 @@ TEST_F(PrintOutputTest, AListGoesIntoOnePdfPageByPageWithItsColumnsInTheirCells)
     EXPECT_NE(last.find("1,234,999"), std::string::npos) << last;
     // Right-aligned amounts end in the same column, whatever the name before
     // them holds (full-width or not): every character keeps its cells.
-    const double right = WordRight(pdf, 1, "1,234,567");
+    const double right = testing::WordRight(pdf, 1, "1,234,567");
     EXPECT_GT(right, 0);
-    EXPECT_NEAR(WordRight(pdf, 1, "500"), right, 0.1);
-    EXPECT_NEAR(WordRight(pdf, 2, "-1,000"), right, 0.1);
-    EXPECT_NEAR(WordRight(pdf, 2, "25"), right, 0.1);
+    EXPECT_NEAR(testing::WordRight(pdf, 1, "500"), right, 0.1);
+    EXPECT_NEAR(testing::WordRight(pdf, 2, "-1,000"), right, 0.1);
+    EXPECT_NEAR(testing::WordRight(pdf, 2, "25"), right, 0.1);
     // "│山田一郎    │  1,234,567 │": the amount ends 17 cells of 4.5 points
     // (half of 9) after the name.
-    EXPECT_NEAR(right - WordRight(pdf, 1, "山田一郎"), 17 * 4.5, 0.1);
+    EXPECT_NEAR(right - testing::WordRight(pdf, 1, "山田一郎"), 17 * 4.5, 0.1);
     // The frame is drawn as rules, not as characters of the text.
     EXPECT_EQ(first.find("│"), std::string::npos);
 }

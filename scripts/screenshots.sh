@@ -45,6 +45,21 @@ shot() {  # shot NAME WINDOW-ID: the window's area of the screen
   echo "$out/$1.png"
 }
 
+await() {  # await TITLE-PATTERN WHAT: the id of the window that shows up, or a failure naming WHAT
+  local id
+  id="$(timeout 10 xdotool search --sync --onlyvisible --name "$1" | head -1 || true)"
+  [ -n "$id" ] || { echo "$2" >&2; exit 1; }
+  echo "$id"
+}
+
+pdf_page1() {  # pdf_page1 NAME PDF WHAT: waits for the program's PDF, renders its first page
+  for _ in 1 2 3 4 5 6 7 8 9 10; do [ -s "$2" ] && break; sleep 0.5; done
+  [ -s "$2" ] || { echo "$3 wrote no PDF" >&2; exit 1; }
+  sleep 1
+  pdftoppm -png -r 72 -f 1 -l 1 -singlefile "$2" "$out/$1"
+  echo "$out/$1.png"
+}
+
 start() {  # start [program options]: runs the program, waits for its window
   "$bin" "$@" &
   pid=$!
@@ -369,16 +384,11 @@ sleep 0.5
 # rendered as the paper gets it.
 xdotool windowfocus --sync "$main"
 xdotool key ctrl+p
-print_dlg="$(timeout 10 xdotool search --sync --onlyvisible --name '^印刷$' | head -1 || true)"
-[ -n "$print_dlg" ] || { echo "一覧印刷 showed no print dialog" >&2; exit 1; }
+print_dlg="$(await '^印刷$' '一覧印刷 showed no print dialog')"
 sleep 1
 xdotool windowfocus --sync "$print_dlg"
 xdotool key Return
-for _ in 1 2 3 4 5 6 7 8 9 10; do [ -s "$work/list.pdf" ] && break; sleep 0.5; done
-[ -s "$work/list.pdf" ] || { echo "一覧印刷 wrote no PDF" >&2; exit 1; }
-sleep 1
-pdftoppm -png -r 72 -f 1 -l 1 -singlefile "$work/list.pdf" "$out/list-print-pdf-page1"
-echo "$out/list-print-pdf-page1.png"
+pdf_page1 list-print-pdf-page1 "$work/list.pdf" 一覧印刷
 stop
 rm -f RcPrint.INI RcPrinter.INI
 
@@ -392,22 +402,16 @@ printf 'PDF\r\n\r\n%s\r\nA4\r\nFalse\r\n' "$work/invoice.pdf" > RcPrinter.INI
 start -geometry 672x493+0+0
 xdotool windowfocus --sync "$main"
 xdotool key --delay 200 alt+f Down Down Down Down Return
-print_dlg="$(timeout 10 xdotool search --sync --onlyvisible --name '^印刷$' | head -1 || true)"
-[ -n "$print_dlg" ] || { echo "合計請求書印刷 showed no print dialog" >&2; exit 1; }
+print_dlg="$(await '^印刷$' '合計請求書印刷 showed no print dialog')"
 sleep 1
 xdotool windowfocus --sync "$print_dlg"
 xdotool key Return
-ask="$(timeout 10 xdotool search --sync --onlyvisible --name '確認' | head -1 || true)"
-[ -n "$ask" ] || { echo "合計請求書印刷 asked nothing about the files" >&2; exit 1; }
+ask="$(await '確認' '合計請求書印刷 asked nothing about the files')"
 sleep 0.5
 shot invoice-files-question "$ask"
 xdotool windowfocus --sync "$ask"
 xdotool key n
-for _ in 1 2 3 4 5 6 7 8 9 10; do [ -s "$work/invoice.pdf" ] && break; sleep 0.5; done
-[ -s "$work/invoice.pdf" ] || { echo "合計請求書印刷 wrote no PDF" >&2; exit 1; }
-sleep 1
-pdftoppm -png -r 72 -f 1 -l 1 -singlefile "$work/invoice.pdf" "$out/invoice-pdf-page1"
-echo "$out/invoice-pdf-page1.png"
+pdf_page1 invoice-pdf-page1 "$work/invoice.pdf" 合計請求書印刷
 stop
 rm -f RcPrinter.INI RcRegNumber.INI
 

@@ -1,0 +1,42 @@
+#pragma once
+
+// The bulk commands the kill harness interrupts: how each one's start
+// directory is made, and the child process that runs it through the ledger
+// window's core as a user would, with the answers of its dialogs given.
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace ravelto::killtest {
+
+// close0 close1 close2 (closing under each carry-over method), import, batch,
+// recalc, cleanup, restore, postal, repair, settle, posts.
+const std::vector<std::string>& CommandNames();
+bool IsCommand(const std::string& name);
+
+struct PrepareOptions {
+    int records = 20000;
+    uint64_t seed = 20021205;
+};
+
+// Makes the start directory `start` (with its CARDATA) for `command`, and
+// any file the command reads into `inputs`. Throws on failure.
+void PrepareCommand(const std::string& command, const std::filesystem::path& start,
+                    const std::filesystem::path& inputs, const PrepareOptions& options);
+
+// What the child tells the harness: the command begins (its start-up done),
+// a write of it was committed (the hand posts commit one by one), it ended.
+struct ChildReport {
+    std::function<void()> begin;
+    std::function<void()> committed;
+    std::function<void()> end;
+};
+
+// Runs `command` on `start`. Returns the process exit status.
+int RunCommand(const std::string& command, const std::filesystem::path& start,
+               const std::filesystem::path& inputs, const ChildReport& report);
+
+}  // namespace ravelto::killtest

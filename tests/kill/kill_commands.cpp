@@ -79,9 +79,15 @@ class CommandAnswers : public Questions {
     }
 };
 
+int CommitBegins(void* report) {
+    const auto& tell = static_cast<const ChildReport*>(report)->commit_begins;
+    if (tell) tell();
+    return 0;  // the commit goes on
+}
+
 // The ledger window's core over a start directory, as the program sets it up.
 struct Window {
-    Window(const fs::path& start, CommandAnswers& answers)
+    Window(const fs::path& start, CommandAnswers& answers, const ChildReport* report = nullptr)
         : db(start / "CARDATA"),
           ledger(db.Open(ledger::ReceiveTable())),
           totals(db.Open(ledger::TotalsTable())),
@@ -91,6 +97,8 @@ struct Window {
           form(ledger, totals, clock, start, answers, ledgerwin::FormPlatform{}) {
         form.SetNameGroups(&groups);
         form.SetPrintWidths(&widths);
+        if (report != nullptr)
+            sqlite3_commit_hook(db.Handle(), CommitBegins, const_cast<ChildReport*>(report));
     }
     void Create() {
         form.FormCreate();
@@ -240,12 +248,13 @@ int RunCommand(const std::string& command, const fs::path& start, const fs::path
         answers.file = inputs / "KEN_ALL.CSV";
         store::Database db(start / "CARDATA");
         store::Table& table = db.Open(exchange::PostDataTable());
+        sqlite3_commit_hook(db.Handle(), CommitBegins, const_cast<ChildReport*>(&report));
         report.begin();
         const bool loaded = exchange::ReadBtnClick(answers, start, db, table).has_value();
         report.end();
         return loaded ? 0 : 1;
     }
-    Window w(start, answers);
+    Window w(start, answers, &report);
     w.Create();
     if (command == "import") {
         // The import cycle is the start-up's first view of the open month.

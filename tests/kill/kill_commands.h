@@ -33,6 +33,9 @@ struct ChildReport {
     std::function<void()> begin;
     std::function<void()> committed;
     std::function<void()> end;
+    // SQLite is about to commit on the program's connection: the harness
+    // aims part of its kills at the commit itself.
+    std::function<void()> commit_begins;
 };
 
 // Runs `command` on `start`. Returns the process exit status.

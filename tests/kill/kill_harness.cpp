@@ -165,9 +165,10 @@ class Harness {
         Child timed = Spawn(command, run, inputs, {}, dir / "child.err");
         ReadReport(timed.from_child);
         const auto began = Clock::now();
+        std::vector<Clock::duration> commits;  // when each commit began, from the beginning
         char c;
-        while ((c = ReadReport(timed.from_child)) != 0 && c != 'E') {
-        }
+        while ((c = ReadReport(timed.from_child)) != 0 && c != 'E')
+            if (c == 'K') commits.push_back(Clock::now() - began);
         const auto ended = Clock::now();
         close(timed.from_child);
         Wait(timed.pid);
@@ -178,15 +179,31 @@ class Harness {
             tally.failed = 1;
             return tally;
         }
-        std::cout << command << ": prepared in "
+        std::cout << command << ": " << commits.size() << " commits";
+        if (commits.size() == 1)
+            std::cout << " (at "
+                      << std::chrono::duration_cast<std::chrono::milliseconds>(commits[0]).count()
+                      << " ms)";
+        std::cout << "; prepared in "
                   << std::chrono::duration_cast<std::chrono::seconds>(began - prepared).count()
                   << " s, the command takes " << static_cast<int>(tally.command_ms) << " ms, "
                   << allowed.size() << " allowed states\n"
                   << std::flush;
 
-        const auto span =
-            std::chrono::duration_cast<std::chrono::nanoseconds>(command_time) * 23 / 20;
-        std::uniform_int_distribution<int64_t> delay(0, span.count());
+        // Half the kills fall anywhere in the command (and a little after);
+        // the other half into a commit: from just before it begins to 40 ms
+        // on, or to the command's end when that comes first.
+        using std::chrono::nanoseconds;
+        const int64_t whole = std::chrono::duration_cast<nanoseconds>(command_time).count();
+        auto next_delay = [&]() -> int64_t {
+            if (commits.empty() || random() % 2 == 0)
+                return std::uniform_int_distribution<int64_t>(0, whole * 23 / 20)(random);
+            const int64_t at =
+                std::chrono::duration_cast<nanoseconds>(commits[random() % commits.size()]).count();
+            const int64_t until = std::min(whole, at + 40'000'000);
+            return std::uniform_int_distribution<int64_t>(std::max<int64_t>(0, at - 200'000),
+                                                          std::max(at, until))(random);
+        };
         for (int n = 1; n <= runs; ++n) {
             CopyTree(base, run);
             Child child = Spawn(command, run, inputs, {}, dir / "child.err");
@@ -197,7 +214,7 @@ class Harness {
                      "the child ended before the command began: " + ReadFile(dir / "child.err"));
                 continue;
             }
-            const int64_t ns = delay(random);
+            const int64_t ns = next_delay();
             const timespec pause{static_cast<time_t>(ns / 1000000000),
                                  static_cast<long>(ns % 1000000000)};
             nanosleep(&pause, nullptr);
@@ -269,7 +286,9 @@ int ChildMain(int argc, char** argv) {
     const fs::path start = argv[3], inputs = argv[4];
     const fs::path reference = argc > 5 ? fs::path(argv[5]) : fs::path();
     int state_no = 0;
+    bool began = false;
     auto tell = [&](char what) {
+        began = true;
         if (!reference.empty()) {
             std::ofstream(reference / std::to_string(state_no++))
                 << FormatState(ReadFolderState(start));
@@ -279,7 +298,11 @@ int ChildMain(int argc, char** argv) {
     };
     try {
         return RunCommand(command, start, inputs,
-                          {[&] { tell('B'); }, [&] { tell('C'); }, [&] { tell('E'); }});
+                          {[&] { tell('B'); }, [&] { tell('C'); }, [&] { tell('E'); },
+                           [&] {
+                               const char k = 'K';
+                               if (began) (void)!write(3, &k, 1);
+                           }});
     } catch (const std::exception& e) {
         std::cerr << command << ": " << e.what() << "\n";
         return 1;

@@ -79,15 +79,23 @@ class CommandAnswers : public Questions {
     }
 };
 
-int CommitBegins(void* report) {
-    const auto& tell = static_cast<const ChildReport*>(report)->commit_begins;
-    if (tell) tell();
+// Every connection the child opens (the sibling programs' tables have
+// connections of their own) tells the harness when a commit begins.
+const ChildReport* g_report = nullptr;
+
+int CommitBegins(void*) {
+    if (g_report != nullptr && g_report->commit_begins) g_report->commit_begins();
     return 0;  // the commit goes on
+}
+
+int HookCommits(sqlite3* db, const char**, const sqlite3_api_routines*) {
+    sqlite3_commit_hook(db, CommitBegins, nullptr);
+    return SQLITE_OK;
 }
 
 // The ledger window's core over a start directory, as the program sets it up.
 struct Window {
-    Window(const fs::path& start, CommandAnswers& answers, const ChildReport* report = nullptr)
+    Window(const fs::path& start, CommandAnswers& answers)
         : db(start / "CARDATA"),
           ledger(db.Open(ledger::ReceiveTable())),
           totals(db.Open(ledger::TotalsTable())),
@@ -97,8 +105,6 @@ struct Window {
           form(ledger, totals, clock, start, answers, ledgerwin::FormPlatform{}) {
         form.SetNameGroups(&groups);
         form.SetPrintWidths(&widths);
-        if (report != nullptr)
-            sqlite3_commit_hook(db.Handle(), CommitBegins, const_cast<ChildReport*>(report));
     }
     void Create() {
         form.FormCreate();
@@ -243,18 +249,19 @@ void PrepareCommand(const std::string& command, const fs::path& start, const fs:
 
 int RunCommand(const std::string& command, const fs::path& start, const fs::path& inputs,
                const ChildReport& report) {
+    g_report = &report;
+    sqlite3_auto_extension(reinterpret_cast<void (*)()>(HookCommits));
     CommandAnswers answers;
     if (command == "postal") {
         answers.file = inputs / "KEN_ALL.CSV";
         store::Database db(start / "CARDATA");
         store::Table& table = db.Open(exchange::PostDataTable());
-        sqlite3_commit_hook(db.Handle(), CommitBegins, const_cast<ChildReport*>(&report));
         report.begin();
         const bool loaded = exchange::ReadBtnClick(answers, start, db, table).has_value();
         report.end();
         return loaded ? 0 : 1;
     }
-    Window w(start, answers, &report);
+    Window w(start, answers);
     w.Create();
     if (command == "import") {
         // The import cycle is the start-up's first view of the open month.

@@ -319,8 +319,12 @@ int RunCommand(const std::string& command, const fs::path& start, const fs::path
                 type(ledger::rcv::kName, sj("手入力") + DigitsOf(i));
                 type(ledger::rcv::kSales, DigitsOf(10000 + i * 100));
             } else {
-                // A stored job corrected.
-                if (!e.MoveTo(1 + (i * 37) % std::max(1, form.RecordCount()))) return 1;
+                // A stored job corrected (carried balances take no sales: the next one).
+                const int count = std::max(1, form.RecordCount());
+                for (int k = 0, at = (i * 37) % count; k < count; ++k, at = (at + 1) % count) {
+                    if (!e.MoveTo(1 + at)) return 1;
+                    if (e.FieldEditable(ledger::rcv::kSales)) break;
+                }
                 type(ledger::rcv::kSales, DigitsOf(20000 + i));
                 type(ledger::rcv::kFees, DigitsOf(300 + i));
             }

@@ -21,6 +21,7 @@
 #include "core/text/cp932.h"
 #include "support/ledger_form_test.h"
 #include "support/scripted_questions.h"
+#include "support/storage_faults.h"
 #include "support/workspace.h"
 
 namespace ravelto::ledgerwin {
@@ -113,15 +114,16 @@ class MachineFaultsTest : public testing::LedgerFormTest {
     LedgerRecordEvents& Events() { return *Started().RecordEvents(); }
 
     // Typed into a new record of the month shown, not yet posted.
-    void Enter(const std::string& name, const char* sales) {
-        ASSERT_TRUE(Events().NavigatorClick(NavButton::Insert));
+    void Enter(const std::string& name, const char* sales) { Enter(Events(), name, sales); }
+    static void Enter(LedgerRecordEvents& events, const std::string& name, const char* sales) {
+        ASSERT_TRUE(events.NavigatorClick(NavButton::Insert));
         for (const auto& [field, text] :
              {std::pair<int, std::string>{rcv::kSalesDate, sj("平成１４年１２月１０日")},
               {rcv::kName, name},
               {rcv::kSales, sales}}) {
-            Events().FieldKey(field);
-            ASSERT_TRUE(Events().CommitField(field, text));
-            Events().FieldExit(field);
+            events.FieldKey(field);
+            ASSERT_TRUE(events.CommitField(field, text));
+            events.FieldExit(field);
         }
     }
 
@@ -322,6 +324,65 @@ TEST_F(MachineFaultsTest, AClosingUnderAnotherProgramsLockChangesNothingAndRunsA
     Started().Button1Click();
     EXPECT_EQ(Cp932ToUtf8(Started().State().SelectedMonthLabel), kJan);
     EXPECT_EQ(Started().RecordCount(), 5);
+}
+
+TEST_F(MachineFaultsTest, AReadOnlyFolderIsSaidTheLedgerStillShowsAndNothingIsLost) {
+    AddMonth(kDec, 1);
+    AddOwing(sj("一"), 1000);
+    AddOwing(sj("二"), 2000);
+    const auto before = Stored();
+    // The window started over the folder as the program starts it, on a
+    // connection of its own.
+    const std::string said = testing::InReadOnlyFolder(Workspace::DataDir(), [&] {
+        std::string out;
+        store::Database db(Workspace::DataDir());
+        store::Table& ledger = db.Open(ledger::ReceiveTable());
+        store::Table& totals = db.Open(ledger::TotalsTable());
+        testing::ScriptedQuestions questions;
+        ReceiveDataForm form(ledger, totals, clock_, Workspace::StartDir(), questions,
+                             FormPlatform{});
+        form.FormCreate();
+        form.UseRecordEvents(db);
+        if (!form.Timer1Timer()) return std::string("refused");
+        out += Cp932ToUtf8(form.State().SelectedMonthLabel) + " " +
+               std::to_string(form.RecordCount()) + "\n";
+        LedgerRecordEvents& events = *form.RecordEvents();
+        Enter(events, sj("三"), "3000");
+        try {
+            events.NavigatorClick(NavButton::Post);
+            out += "posted\n";
+        } catch (const store::StoreError& error) {
+            out += std::string(error.what()) + "\n";
+        }
+        out += ledger.GetState() == store::State::Insert && ledger.Text(sj("氏名")) == sj("三")
+                   ? "kept\n"
+                   : "lost\n";
+        ledger.Cancel();
+        questions.Then(Answer::Yes);
+        try {
+            form.Button1Click();
+            out += "closed\n";
+        } catch (const store::StoreError& error) {
+            out += std::string(error.what()) + "\n";
+        }
+        out += std::to_string(form.State().BulkUpdate) + " " +
+               Cp932ToUtf8(form.State().SelectedMonthLabel) + " " +
+               std::to_string(form.RecordCount()) + "\n";
+        for (const std::string& message : questions.Messages())
+            out += message + "\n";
+        return out;
+    });
+    if (said == "skip") GTEST_SKIP() << "the folder could not be made read-only here";
+    const std::string folder =
+        "データベースのフォルダ「" + Workspace::DataDir().string() + "」が読み取り専用のため、";
+    EXPECT_EQ(said, std::string(kDec) + " 2\n" + folder + "「receive.DB」に書き込めません。\n" +
+                        "kept\n" + folder + "「RcivTotal.db」に書き込めません。\n" + "0 " + kDec +
+                        " 2\n" + "確定しても宜しいですか？\n");
+    EXPECT_EQ(Stored(), before);
+    // Writable again: the same entry is saved.
+    Enter(sj("三"), "3000");
+    EXPECT_TRUE(Events().NavigatorClick(NavButton::Post));
+    EXPECT_EQ(DecemberTotals(), "3000 3000");
 }
 
 }  // namespace

@@ -93,7 +93,8 @@ void RequireIntact(store::Database& db, const store::TableDef& def) {
         default:
             throw store::StoreError(table + "を調べられません（" + why + "）。");
     }
-    if (!intact) throw store::StoreError(table + "は壊れているか、表のファイルではありません。");
+    if (!intact)
+        throw store::BrokenTableError(table + "は壊れているか、表のファイルではありません。");
 }
 
 }  // namespace

@@ -125,7 +125,7 @@ TEST_F(DamagedTableFileTest, ABrokenFileIsNamedLeftAsItIsAndTheOtherTableStillOp
                 try {
                     Db().Open(broken);
                     ADD_FAILURE() << "opened";
-                } catch (const StoreError& e) {
+                } catch (const store::BrokenTableError& e) {
                     EXPECT_EQ(std::string(e.what()), said);
                 }
                 EXPECT_EQ(Db().Find(broken.name), nullptr);

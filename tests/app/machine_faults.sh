@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The machine failing under ravelto-cli, on a small disk of its own (a tmpfs):
-# a restore onto a full disk, the database folder read-only, another program
+# a restore and a backup onto a full disk, the database folder read-only, another program
 # holding receive.DB, a table file cut short. Each must end with a Japanese
 # message and a non-zero status, leave the ledger as it was (its backup
 # compared before and after, the check clean) and work again once the fault
@@ -51,6 +51,9 @@ for left_kb in 0 200; do
   dd if=/dev/zero of="$disk/filler" bs=64k 2>/dev/null
   [ "$left_kb" -gt 0 ] && truncate -s "-${left_kb}K" "$disk/filler"
   expect_said 1 "ディスクに空きがないため" restore "$work/after.CSV"
+  # A backup that does not fit is no backup: said, and no part of it left.
+  expect_said 1 "に書き込めません" backup "$disk/copy.csv"
+  [ -e "$disk/copy.CSV" ] && fail "a backup cut short was left on the full disk"
   rm -f "$disk/filler"
   expect_ledger "$work/before.CSV" "full disk, ${left_kb} KB left"
   ls CARDATA | grep -q -- '-journal$' && fail "a journal was left behind"

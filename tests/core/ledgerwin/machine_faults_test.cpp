@@ -307,19 +307,29 @@ TEST_F(MachineFaultsTest, AClosingUnderAnotherProgramsLockChangesNothingAndRunsA
     Started();
     db_.SetBusyTimeout(50);
     const auto before = Stored();
-    {
-        OtherProgram other(Workspace::DataDir() / "receive.DB", "BEGIN IMMEDIATE");
-        questions_.Then(Answer::Yes);
-        try {
-            Started().Button1Click();
-            ADD_FAILURE() << "closed under another program's lock";
-        } catch (const store::StoreError& error) {
-            EXPECT_EQ(error.what(), kLedgerBusy);
+    for (const auto& [file, lock] :
+         {std::pair<std::string, const char*>{"receive.DB", "BEGIN IMMEDIATE"},
+          {"receive.DB", "BEGIN EXCLUSIVE"},
+          {"RcivTotal.db", "BEGIN IMMEDIATE"}}) {
+        SCOPED_TRACE(file + " " + lock);
+        {
+            OtherProgram other(Workspace::DataDir() / file, lock);
+            questions_.Then(Answer::Yes);
+            try {
+                Started().Button1Click();
+                ADD_FAILURE() << "closed under another program's lock";
+            } catch (const store::StoreError& error) {
+                EXPECT_EQ(
+                    std::string(error.what()),
+                    "「" + file +
+                        "」は他のプログラムが使用中です。しばらくしてからやり直してください。");
+            }
+            EXPECT_EQ(Started().State().BulkUpdate, 0);
+            EXPECT_EQ(Started().State().HoldTotals, 0);
+            EXPECT_EQ(Cp932ToUtf8(Started().State().SelectedMonthLabel), kDec);
         }
-        EXPECT_EQ(Started().State().BulkUpdate, 0);
-        EXPECT_EQ(Cp932ToUtf8(Started().State().SelectedMonthLabel), kDec);
+        EXPECT_EQ(Stored(), before);
     }
-    EXPECT_EQ(Stored(), before);
     questions_.Then(Answer::Yes);
     Started().Button1Click();
     EXPECT_EQ(Cp932ToUtf8(Started().State().SelectedMonthLabel), kJan);

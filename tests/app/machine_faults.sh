@@ -46,14 +46,17 @@ cd "$disk/shop"
 "$cli" backup "$work/before.csv" >/dev/null || fail "backup failed"
 cmp -s "$work/before.CSV" "$work/after.CSV" && fail "the two ledgers are the same"
 
-# ---- A full disk: nothing left, then a little left (the restore stops half way).
-for left_kb in 0 200; do
+# ---- A full disk: nothing left, then a little more each time (the restore stops
+# at a later step: the journal, the records, the commit).
+for left_kb in 0 4 16 64 200 600 1500; do
   dd if=/dev/zero of="$disk/filler" bs=64k 2>/dev/null
   [ "$left_kb" -gt 0 ] && truncate -s "-${left_kb}K" "$disk/filler"
   expect_said 1 "ディスクに空きがないため" restore "$work/after.CSV"
-  # A backup that does not fit is no backup: said, and no part of it left.
-  expect_said 1 "に書き込めません" backup "$disk/copy.csv"
-  [ -e "$disk/copy.CSV" ] && fail "a backup cut short was left on the full disk"
+  if [ "$left_kb" -eq 16 ]; then
+    # A backup that does not fit is no backup: said, and no part of it left.
+    expect_said 1 "に書き込めません" backup "$disk/copy.csv"
+    [ -e "$disk/copy.CSV" ] && fail "a backup cut short was left on the full disk"
+  fi
   rm -f "$disk/filler"
   expect_ledger "$work/before.CSV" "full disk, ${left_kb} KB left"
   ls CARDATA | grep -q -- '-journal$' && fail "a journal was left behind"

@@ -20,7 +20,7 @@ mkdir -p start home config runtime
 chmod 700 runtime
 export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime"
 unset QT_QPA_PLATFORM
-cd start
+cd start || fail "no start folder"
 printf 'a\r\nb\r\nc\r\nd\r\n\r\n\r\n\r\n' >User.INI
 "$cli" generate --records 200 --per-month 50 --dir CARDATA >/dev/null || fail "generate failed"
 "$cli" backup "$work/before.csv" >/dev/null || fail "backup failed"
@@ -48,7 +48,7 @@ for file in receive.DB RcivTotal.db; do
   cp "CARDATA/$file" "$work/bad"
   start_refused "$file cut at half"
   cmp -s "CARDATA/$file" "$work/bad" || fail "$file: the broken file was changed"
-  ls CARDATA | grep -q -- '-journal$' && fail "$file: a journal was left behind"
+  compgen -G "CARDATA/*-journal" >/dev/null && fail "$file: a journal was left behind"
 
   # The way back: the broken file moved away, the backup restored.
   mv "CARDATA/$file" "$work/moved"

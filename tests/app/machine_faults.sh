@@ -42,7 +42,7 @@ expect_ledger() {  # expect_ledger BACKUP WHEN
 "$cli" generate --records 1500 --dir "$disk/shop/CARDATA" >/dev/null || fail "generate failed"
 "$cli" generate --records 6000 --seed 7 --dir "$work/big/CARDATA" >/dev/null || fail "generate failed"
 (cd "$work/big" && "$cli" backup "$work/after.csv" >/dev/null) || fail "backup failed"
-cd "$disk/shop"
+cd "$disk/shop" || fail "no ledger folder"
 "$cli" backup "$work/before.csv" >/dev/null || fail "backup failed"
 cmp -s "$work/before.CSV" "$work/after.CSV" && fail "the two ledgers are the same"
 
@@ -59,7 +59,7 @@ for left_kb in 0 4 16 64 200 600 1500; do
   fi
   rm -f "$disk/filler"
   expect_ledger "$work/before.CSV" "full disk, ${left_kb} KB left"
-  ls CARDATA | grep -q -- '-journal$' && fail "a journal was left behind"
+  compgen -G "CARDATA/*-journal" >/dev/null && fail "a journal was left behind"
 done
 # Room again: the same restore goes through.
 expect 0 restore "$work/after.CSV"

@@ -92,6 +92,16 @@ int main(int argc, char** argv) {
         widths = &db->Open(print::PrintWidthTable());
         forms = std::make_unique<print::PrintForms>(*db);
         forms->FormCreate(start_dir);
+    } catch (const store::BrokenTableError& error) {
+        // The broken file is kept for a rescue; the ledger comes back from a backup.
+        QMessageBox::critical(
+            nullptr, title,
+            QStringLiteral("台帳の表のファイルが壊れているため、起動できません。\n\n%1\n\n"
+                           "壊れたファイルは書き換えずにそのまま残してあります。そのファイルを"
+                           "別のフォルダへ移してから起動し、ﾌｧｲﾙ ▸ ﾘｽﾄｱ でバックアップから戻して"
+                           "ください。")
+                .arg(QString::fromUtf8(error.what())));
+        return 1;
     } catch (const std::exception& error) {
         QMessageBox::critical(
             nullptr, title,

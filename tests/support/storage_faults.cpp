@@ -1,7 +1,13 @@
 #include "support/storage_faults.h"
 
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <sqlite3.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <exception>
 
 namespace ravelto::testing {
 
@@ -13,6 +19,55 @@ void RefuseWrites(const std::filesystem::path& file, const std::string& table,
                             " BEGIN SELECT RAISE(ABORT, 'disk error'); END";
     EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close(db);
+}
+
+std::string InReadOnlyFolder(const std::filesystem::path& dir,
+                             const std::function<std::string()>& fn) {
+    namespace fs = std::filesystem;
+    const bool root = ::geteuid() == 0;
+    std::error_code ec;
+    const fs::perms was = fs::status(dir, ec).permissions();
+    if (!root)
+        fs::permissions(dir,
+                        fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                        fs::perm_options::remove, ec);
+    int out[2];
+    if (::pipe(out) != 0) return "skip";
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(out[0]);
+        std::string said = "skip";
+        const std::string path = dir.string();
+        const bool mounted =
+            !root || (::unshare(CLONE_NEWNS) == 0 &&
+                      ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+                      ::mount(path.c_str(), path.c_str(), nullptr, MS_BIND, nullptr) == 0 &&
+                      ::mount(nullptr, path.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY,
+                              nullptr) == 0);
+        if (mounted && ::access(path.c_str(), W_OK) != 0) {
+            try {
+                said = fn();
+            } catch (const std::exception& e) {
+                said = std::string("unexpected: ") + e.what();
+            }
+        }
+        for (size_t done = 0; done < said.size();) {
+            const ssize_t n = ::write(out[1], said.data() + done, said.size() - done);
+            if (n <= 0) break;
+            done += static_cast<size_t>(n);
+        }
+        ::_exit(0);
+    }
+    ::close(out[1]);
+    std::string said;
+    char buf[512];
+    for (ssize_t n; (n = ::read(out[0], buf, sizeof buf)) > 0;)
+        said.append(buf, static_cast<size_t>(n));
+    ::close(out[0]);
+    int status = 0;
+    if (pid > 0) ::waitpid(pid, &status, 0);
+    if (!root) fs::permissions(dir, was, ec);
+    return pid > 0 ? said : "skip";
 }
 
 }  // namespace ravelto::testing

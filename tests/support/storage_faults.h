@@ -5,6 +5,7 @@
 // dropped ("DROP TRIGGER refuse").
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 namespace ravelto::testing {
@@ -12,5 +13,13 @@ namespace ravelto::testing {
 // table: the records' table in the file, named like the file (receive, RcivTotal…).
 void RefuseWrites(const std::filesystem::path& file, const std::string& table,
                   const std::string& what);
+
+// Runs fn in a child process that cannot write into `dir` and gives back what
+// fn returned (an escaped exception as "unexpected: …"). Root ignores file
+// modes: as root the child gets a read-only bind mount of the folder in a
+// mount namespace of its own; otherwise the folder's write bits are taken
+// away for the run. "skip" when the folder could not be made read-only here.
+std::string InReadOnlyFolder(const std::filesystem::path& dir,
+                             const std::function<std::string()>& fn);
 
 }  // namespace ravelto::testing

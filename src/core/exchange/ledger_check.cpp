@@ -1,5 +1,7 @@
 #include "core/exchange/ledger_check.h"
 
+#include <sqlite3.h>
+
 #include <exception>
 #include <ostream>
 
@@ -47,6 +49,52 @@ std::string Yen(int64_t v) {
         out += digits[i];
     }
     return out;
+}
+
+// SQLite opens a file whose header is sound even when a page further in is
+// not, and the check reads only the records' own pages: a broken index
+// would pass as a clean ledger (and --fix would write into it). Every page
+// of the table's file is looked at first.
+void RequireIntact(store::Database& db, const store::TableDef& def) {
+    sqlite3* handle = db.Handle();
+    std::string schema;
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(handle, "PRAGMA database_list", -1, &s, nullptr) == SQLITE_OK)
+        while (sqlite3_step(s) == SQLITE_ROW) {
+            const auto* file = reinterpret_cast<const char*>(sqlite3_column_text(s, 2));
+            if (file != nullptr && std::filesystem::path(file).filename() == def.name)
+                schema = reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
+        }
+    sqlite3_finalize(s);
+    s = nullptr;
+    const std::string table = "「" + def.name + "」";
+    int rc = schema.empty()
+                 ? SQLITE_NOTADB
+                 : sqlite3_prepare_v2(handle, ("PRAGMA \"" + schema + "\".quick_check").c_str(), -1,
+                                      &s, nullptr);
+    bool intact = false;
+    if (rc == SQLITE_OK) rc = sqlite3_step(s);
+    if (rc == SQLITE_ROW) {
+        const auto* said = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+        intact = said != nullptr && std::string(said) == "ok" && sqlite3_step(s) == SQLITE_DONE;
+        rc = SQLITE_OK;
+    }
+    const std::string why = schema.empty() ? sqlite3_errstr(rc) : sqlite3_errmsg(handle);
+    sqlite3_finalize(s);
+    switch (rc & 0xff) {
+        case SQLITE_OK:
+        case SQLITE_CORRUPT:
+        case SQLITE_NOTADB:
+            break;
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+            throw store::StoreError(
+                table + "は他のプログラムが使用中です。しばらくしてからやり直してください。");
+        default:
+            throw store::StoreError(table + "を調べられません（" + why + "）。");
+    }
+    if (!intact)
+        throw store::BrokenTableError(table + "は壊れているか、表のファイルではありません。");
 }
 
 }  // namespace
@@ -199,6 +247,8 @@ int RunCheckCommand(const CheckCommand& command, const Clock& clock, std::ostrea
         store::Database db(dir);
         store::Table& ledger = db.Open(ledger::ReceiveTable());
         store::Table& totals = db.Open(ledger::TotalsTable());
+        RequireIntact(db, ledger::ReceiveTable());
+        RequireIntact(db, ledger::TotalsTable());
         LedgerCheck check = CheckLedger(ledger, totals, ini.SettleDay, clock);
 
         auto shown = [&](size_t count, size_t i) {

@@ -564,9 +564,23 @@ Table& Database::Open(const TableDef& def) {
         if (empty) fs::remove(fs::path(file.string() + "-journal"), ec);
         PutInPlace(temp, file, name_utf8);
     }
-    attach(file);
+    // SQLite says a broken file by its error; the message is the same for
+    // every way the file can be broken.
+    auto broken = [&](const StoreError& e) {
+        return std::string(e.what()) == DbMessage(nullptr, SQLITE_CORRUPT, name_utf8, fs::path());
+    };
+    try {
+        attach(file);
+    } catch (const StoreError& e) {
+        if (broken(e)) throw BrokenTableError(e.what());
+        throw;
+    }
     try {
         prepare();
+    } catch (const StoreError& e) {
+        detach();
+        if (broken(e)) throw BrokenTableError(e.what());
+        throw;
     } catch (...) {
         detach();
         throw;

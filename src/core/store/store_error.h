@@ -10,4 +10,12 @@ class StoreError : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// A table file that cannot be read as a table at all (cut short, overwritten
+// by something else). The file is left as it was: what is shown is a way to
+// put the ledger back, not a reason to check the folder's rights.
+class BrokenTableError : public StoreError {
+  public:
+    using StoreError::StoreError;
+};
+
 }  // namespace ravelto::store

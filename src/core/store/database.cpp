@@ -12,6 +12,7 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #ifdef _WIN32
@@ -89,6 +90,13 @@ std::string DbMessage(sqlite3* db, int rc, const std::string& table_utf8, const 
             return t + "でエラーが起きました（" +
                    std::string(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)) + "）。";
     }
+}
+
+void ThrowDbError(sqlite3* db, int rc, const std::string& table_utf8, const fs::path& dir) {
+    std::string message = DbMessage(db, rc, table_utf8, dir);
+    if ((rc & 0xff) == SQLITE_CORRUPT || (rc & 0xff) == SQLITE_NOTADB)
+        throw BrokenTableError(std::move(message));
+    throw StoreError(std::move(message));
 }
 
 // ---------------------------------------------------------------------------
@@ -348,7 +356,7 @@ Table& Database::Open(const TableDef& def) {
             if (rc == SQLITE_DONE) rc = SQLITE_OK;
         }
         sqlite3_finalize(s);
-        if (rc != SQLITE_OK) throw StoreError(DbMessage(d.db, rc, name_utf8, d.dir));
+        if (rc != SQLITE_OK) ThrowDbError(d.db, rc, name_utf8, d.dir);
     };
     auto detach = [&] {
         return sqlite3_exec(d.db, ("DETACH DATABASE " + alias).c_str(), nullptr, nullptr, nullptr);
@@ -382,7 +390,7 @@ Table& Database::Open(const TableDef& def) {
                 d.db,
                 ("SELECT 1 FROM " + alias + ".sqlite_master WHERE type='table' AND name=?").c_str(),
                 -1, &s, nullptr);
-            if (rc != SQLITE_OK) throw StoreError(DbMessage(d.db, rc, name_utf8, d.dir));
+            if (rc != SQLITE_OK) ThrowDbError(d.db, rc, name_utf8, d.dir);
             sqlite3_bind_text(s, 1, table.c_str(), -1, SQLITE_TRANSIENT);
             bool found = sqlite3_step(s) == SQLITE_ROW;
             sqlite3_finalize(s);
@@ -397,7 +405,7 @@ Table& Database::Open(const TableDef& def) {
             int rc = sqlite3_prepare_v2(
                 d.db, ("SELECT name, type FROM " + alias + ".fields ORDER BY pos").c_str(), -1, &s,
                 nullptr);
-            if (rc != SQLITE_OK) throw StoreError(DbMessage(d.db, rc, name_utf8, d.dir));
+            if (rc != SQLITE_OK) ThrowDbError(d.db, rc, name_utf8, d.dir);
             while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
                 const void* p = sqlite3_column_blob(s, 0);
                 int n = sqlite3_column_bytes(s, 0);
@@ -406,7 +414,7 @@ Table& Database::Open(const TableDef& def) {
                     reinterpret_cast<const char*>(sqlite3_column_text(s, 1)));
             }
             sqlite3_finalize(s);
-            if (rc != SQLITE_DONE) throw StoreError(DbMessage(d.db, rc, name_utf8, d.dir));
+            if (rc != SQLITE_DONE) ThrowDbError(d.db, rc, name_utf8, d.dir);
         }
         for (size_t i = 0; i < existing.size() && i < def.fields.size(); ++i) {
             if (existing[i].first != def.fields[i].name ||
@@ -516,7 +524,7 @@ Table& Database::Open(const TableDef& def) {
                         if (rc == SQLITE_DONE) rc = SQLITE_OK;
                     }
                     sqlite3_finalize(s);
-                    if (rc != SQLITE_OK) throw StoreError(DbMessage(d.db, rc, name_utf8, d.dir));
+                    if (rc != SQLITE_OK) ThrowDbError(d.db, rc, name_utf8, d.dir);
                 }
                 for (const auto& w : wanted_indexes)
                     d.Exec(w.substr(w.find('\n') + 1), name_utf8);
@@ -564,23 +572,9 @@ Table& Database::Open(const TableDef& def) {
         if (empty) fs::remove(fs::path(file.string() + "-journal"), ec);
         PutInPlace(temp, file, name_utf8);
     }
-    // SQLite says a broken file by its error; the message is the same for
-    // every way the file can be broken.
-    auto broken = [&](const StoreError& e) {
-        return std::string(e.what()) == DbMessage(nullptr, SQLITE_CORRUPT, name_utf8, fs::path());
-    };
-    try {
-        attach(file);
-    } catch (const StoreError& e) {
-        if (broken(e)) throw BrokenTableError(e.what());
-        throw;
-    }
+    attach(file);
     try {
         prepare();
-    } catch (const StoreError& e) {
-        detach();
-        if (broken(e)) throw BrokenTableError(e.what());
-        throw;
     } catch (...) {
         detach();
         throw;

@@ -57,6 +57,10 @@ inline std::string U(std::string_view cp932) {
 // dir: the database directory, so that a folder that cannot be written is
 // named as such rather than the table file that could not get its journal.
 std::string DbMessage(sqlite3* db, int rc, const std::string& table_utf8, const fs::path& dir);
+// Throws DbMessage as a StoreError, or as a BrokenTableError when SQLite found
+// the file broken or no table file at all.
+[[noreturn]] void ThrowDbError(sqlite3* db, int rc, const std::string& table_utf8,
+                               const fs::path& dir);
 
 struct Param {
     enum class Kind { Null, Blob, Int, Text } kind = Kind::Null;
@@ -156,7 +160,7 @@ struct Database::Impl {
         char* err = nullptr;
         int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err);
         if (err) sqlite3_free(err);
-        if (rc != SQLITE_OK) throw StoreError(DbMessage(db, rc, table_utf8, dir));
+        if (rc != SQLITE_OK) ThrowDbError(db, rc, table_utf8, dir);
     }
 
     std::string CommitFailedAt(int rc);
@@ -221,7 +225,7 @@ struct Table::Impl {
 
     [[noreturn]] void Fail(int rc) {
         db.AfterFailure();
-        throw StoreError(DbMessage(db.db, rc, name_utf8, db.dir));
+        ThrowDbError(db.db, rc, name_utf8, db.dir);
     }
 
     [[noreturn]] void Error(const std::string& what) const {

@@ -96,7 +96,7 @@ void Transaction::Commit() {
         throw StoreError("先のエラーで処理が中断されたため、書き込みは取り消されました。");
     if (depth_ == 1) {
         int rc = sqlite3_exec(d.db, "COMMIT", nullptr, nullptr, nullptr);
-        if (rc != SQLITE_OK) throw StoreError(DbMessage(d.db, rc, d.CommitFailedAt(rc), d.dir));
+        if (rc != SQLITE_OK) ThrowDbError(d.db, rc, d.CommitFailedAt(rc), d.dir);
     } else {
         d.Exec("RELEASE s" + std::to_string(depth_), "データベース");
     }

@@ -159,32 +159,41 @@ class Harness {
             return tally;
         }
 
-        // An uncut run: how long the command takes, and that it ends as the
-        // reference did.
-        CopyTree(base, run);
-        Child timed = Spawn(command, run, inputs, {}, dir / "child.err");
-        ReadReport(timed.from_child);
-        const auto began = Clock::now();
+        // Uncut runs: how long the command takes (the quickest of three, so
+        // that a busy machine does not stretch the span the kills fall in),
+        // and that each ends as the reference did.
         std::vector<Clock::duration> commits;  // when each commit began, from the beginning
-        char c;
-        while ((c = ReadReport(timed.from_child)) != 0 && c != 'E')
-            if (c == 'K') commits.push_back(Clock::now() - began);
-        const auto ended = Clock::now();
-        close(timed.from_child);
-        Wait(timed.pid);
-        const auto command_time = ended - began;
-        tally.command_ms = std::chrono::duration<double, std::milli>(command_time).count();
-        if (RunCheck(cli, run).status != 0 || ReadFolderState(run) != allowed.back()) {
-            std::cerr << command << ": an uncut run ends otherwise than the reference\n";
-            tally.failed = 1;
-            return tally;
+        Clock::duration command_time = Clock::duration::max();
+        Clock::time_point began;
+        for (int uncut = 0; uncut < 3; ++uncut) {
+            CopyTree(base, run);
+            Child timed = Spawn(command, run, inputs, {}, dir / "child.err");
+            ReadReport(timed.from_child);
+            began = Clock::now();
+            std::vector<Clock::duration> seen;
+            char c;
+            while ((c = ReadReport(timed.from_child)) != 0 && c != 'E')
+                if (c == 'K') seen.push_back(Clock::now() - began);
+            const auto took = Clock::now() - began;
+            close(timed.from_child);
+            Wait(timed.pid);
+            if (RunCheck(cli, run).status != 0 || ReadFolderState(run) != allowed.back()) {
+                std::cerr << command << ": an uncut run ends otherwise than the reference\n";
+                tally.failed = 1;
+                return tally;
+            }
+            if (took < command_time) {
+                command_time = took;
+                commits = std::move(seen);
+            }
         }
+        tally.command_ms = std::chrono::duration<double, std::milli>(command_time).count();
         std::cout << command << ": " << commits.size() << " commits";
         if (commits.size() == 1)
             std::cout << " (at "
                       << std::chrono::duration_cast<std::chrono::milliseconds>(commits[0]).count()
                       << " ms)";
-        std::cout << "; prepared in "
+        std::cout << "; ready in "
                   << std::chrono::duration_cast<std::chrono::seconds>(began - prepared).count()
                   << " s, the command takes " << static_cast<int>(tally.command_ms) << " ms, "
                   << allowed.size() << " allowed states\n"

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "core/text/cp932.h"
+#include "support/workspace.h"
 
 namespace ravelto::testing {
 
@@ -27,15 +28,6 @@ inline std::string KenFile(std::initializer_list<std::string> lines) {
     for (const std::string& l : lines)
         utf8 += l;
     return Utf8ToCp932(utf8);
-}
-
-inline void WriteFileBytes(const std::filesystem::path& file, const std::string& bytes) {
-    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
-}
-
-inline std::string ReadFileBytes(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 // The postal service's Tokyo file as the project keeps it.

@@ -27,12 +27,8 @@ namespace ravelto::exchange {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::ReadFileBytes;
 using testing::Workspace;
-
-std::string ReadBytes(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 std::vector<std::string> Names(const std::string& header) {
     std::vector<std::string> names;
@@ -104,13 +100,14 @@ TEST_F(LedgerBackupTest, WritesBothSectionsByteForByte) {
         Row(lh, {{"売上日", dec5}}) + "\r\n" + th + "\r\n" +
         Row(th, {{"売上日", sj("平成１４年１１月")}, {"売上", "0"}, {"書込モード", "1"}}) +
         Row(th, {{"売上日", sj("平成１４年１２月")}, {"売上", "-1500"}, {"書込モード", "0"}});
-    EXPECT_EQ(ReadBytes(file), expected);
+    EXPECT_EQ(ReadFileBytes(file), expected);
 }
 
 TEST_F(LedgerBackupTest, EmptyLedgerIsHeaderThenEmptyLineThenTotals) {
     const fs::path file = Workspace::StartDir() / "e.CSV";
     WriteBackup(ledger_, totals_, file, false, &db_);
-    EXPECT_EQ(ReadBytes(file), LedgerBackupHeader() + "\r\n\r\n" + TotalsBackupHeader() + "\r\n");
+    EXPECT_EQ(ReadFileBytes(file),
+              LedgerBackupHeader() + "\r\n\r\n" + TotalsBackupHeader() + "\r\n");
 }
 
 TEST_F(LedgerBackupTest, ValuesWithCommaOrLineBreakAreWrittenAsTheyAreAndNamed) {
@@ -125,7 +122,7 @@ TEST_F(LedgerBackupTest, ValuesWithCommaOrLineBreakAreWrittenAsTheyAreAndNamed) 
     const std::vector<BackupValueProblem> expected = {{dec5, sj("山田"), sj("住所")},
                                                       {dec5, sj("佐藤"), sj("コメント")}};
     EXPECT_EQ(result.problems, expected);
-    const std::string bytes = ReadBytes(file);
+    const std::string bytes = ReadFileBytes(file);
     EXPECT_NE(bytes.find(sj("東京都,港区")), std::string::npos);
     EXPECT_NE(bytes.find(",a\r\nb,"), std::string::npos);
 
@@ -151,7 +148,7 @@ TEST_F(LedgerBackupTest, AFailedWriteLeavesWhatWasThereAndNoTemporaryFile) {
     const fs::path earlier = dir / "earlier.CSV";
     std::ofstream(earlier) << "old";
     WriteBackup(ledger_, totals_, earlier, false, &db_);
-    EXPECT_EQ(ReadBytes(earlier).substr(0, LedgerBackupHeader().size()), LedgerBackupHeader());
+    EXPECT_EQ(ReadFileBytes(earlier).substr(0, LedgerBackupHeader().size()), LedgerBackupHeader());
 
     std::vector<std::string> left;
     for (const auto& entry : fs::directory_iterator(dir))
@@ -179,7 +176,7 @@ TEST_F(LedgerBackupTest, AFailedWriteLeavesWhatWasThereAndNoTemporaryFile) {
     ::setrlimit(RLIMIT_FSIZE, &was);
     std::signal(SIGXFSZ, old_handler);
     EXPECT_TRUE(threw);
-    EXPECT_EQ(ReadBytes(earlier), "old");
+    EXPECT_EQ(ReadFileBytes(earlier), "old");
     left.clear();
     for (const auto& entry : fs::directory_iterator(dir))
         left.push_back(entry.path().filename().string());
@@ -242,7 +239,7 @@ TEST_F(BackupCommandTest, ProposesTodaysNameAndWritesTheChosenNameAsCsv) {
     EXPECT_FALSE(request.confirm_overwrite);
 
     EXPECT_FALSE(fs::exists(chosen));
-    const std::string bytes = ReadBytes(Workspace::StartDir() / "mine.CSV");
+    const std::string bytes = ReadFileBytes(Workspace::StartDir() / "mine.CSV");
     EXPECT_NE(bytes.find(sj("平成１４年１２月０２日")), std::string::npos);
     EXPECT_EQ(ledger_.Filter(), filter_before);
     EXPECT_TRUE(ledger_.Filtered());
@@ -268,7 +265,7 @@ TEST_F(BackupCommandTest, PeriodLimitedWritesThePeriodsRecordsAndEveryTotalsReco
     EXPECT_EQ(period.to, 0);
     EXPECT_EQ(Cp932ToUtf8(SaveRequest(1).file_name), "入金平成１４年１１月～平成１４年１１月.CSV");
 
-    const std::string bytes = ReadBytes(Workspace::StartDir() / "period.CSV");
+    const std::string bytes = ReadFileBytes(Workspace::StartDir() / "period.CSV");
     EXPECT_EQ(bytes.find(sj("平成１４年１０月３１日")), std::string::npos);
     EXPECT_EQ(bytes.find(sj("平成１４年１２月０１日")), std::string::npos);
     EXPECT_NE(bytes.find(sj("平成１４年１１月０１日")), std::string::npos);
@@ -313,7 +310,7 @@ TEST_F(BackupCommandTest, AStoppedBackupWritesNothingAndLeavesTheViewAsItWas) {
     EXPECT_EQ(questions_.ProgressShown(), 1);
     EXPECT_EQ(questions_.Messages(),
               std::vector<std::string>{"バックアップを中止しました。ファイルは書いていません。"});
-    EXPECT_EQ(ReadBytes(file), "earlier");
+    EXPECT_EQ(ReadFileBytes(file), "earlier");
     EXPECT_EQ(ledger_.Filter(), filter_before);
     EXPECT_TRUE(ledger_.Filtered());
     EXPECT_EQ(form.State().BulkUpdate, 0);
@@ -344,9 +341,9 @@ TEST_F(BackupCommandTest, TheWindowAndTheToolWriteTheSameBytesAndNameTheSameValu
     const BackupResult result = BackupLedgerDirectory(tool, clock_);
     EXPECT_EQ(result.ledger_rows, 300);
     EXPECT_EQ(result.problems.size(), 1u);
-    const std::string window_bytes = ReadBytes(Workspace::StartDir() / "window.CSV");
+    const std::string window_bytes = ReadFileBytes(Workspace::StartDir() / "window.CSV");
     EXPECT_GT(window_bytes.size(), 300u * 62u);
-    EXPECT_EQ(ReadBytes(Workspace::StartDir() / "tool.CSV"), window_bytes);
+    EXPECT_EQ(ReadFileBytes(Workspace::StartDir() / "tool.CSV"), window_bytes);
 }
 
 TEST_F(BackupCommandTest, TheToolsPeriodIsTheWindowsPeriod) {
@@ -373,8 +370,8 @@ TEST_F(BackupCommandTest, TheToolsPeriodIsTheWindowsPeriod) {
     tool.to_label = captions[2];
     const BackupResult result = BackupLedgerDirectory(tool, clock_);
     EXPECT_EQ(result.ledger_rows, 60);
-    EXPECT_EQ(ReadBytes(Workspace::StartDir() / "tool.CSV"),
-              ReadBytes(Workspace::StartDir() / "window.CSV"));
+    EXPECT_EQ(ReadFileBytes(Workspace::StartDir() / "tool.CSV"),
+              ReadFileBytes(Workspace::StartDir() / "window.CSV"));
 
     // A period that ends before it begins.
     tool.from_label = captions[2];

@@ -27,13 +27,9 @@ namespace ravelto::exchange {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::ReadFileBytes;
 using testing::Workspace;
 using Set = std::vector<std::pair<const char*, std::string>>;
-
-std::string ReadBytes(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 void WriteBytes(const fs::path& file, const std::string& bytes) {
     std::ofstream(file, std::ios::binary) << bytes;
@@ -87,7 +83,7 @@ class LedgerRestoreTest : public testing::LedgerFormTest {
         const ViewKept ledger_kept(ledger_), totals_kept(totals_);
         ledger_.SetOrder("");
         WriteBackup(ledger_, totals_, file, false, &db_);
-        return ReadBytes(file);
+        return ReadFileBytes(file);
     }
 
     RestoreResult Restore(const std::string& bytes) {
@@ -495,8 +491,8 @@ TEST(RestoreRoundTrip, BackupRestoreBackupGivesTheSameBytes) {
         EXPECT_TRUE(result.dropped.empty());
         WriteBackup(ledger, totals, second, false, &db);
     }
-    const std::string bytes = ReadBytes(first);
-    EXPECT_EQ(ReadBytes(second), bytes);
+    const std::string bytes = ReadFileBytes(first);
+    EXPECT_EQ(ReadFileBytes(second), bytes);
     for (const char* era : {"明治", "大正", "昭和", "平成"})
         EXPECT_NE(bytes.find(sj(era)), std::string::npos) << era;
     for (const char* value : {",True\r\n", ",False\r\n", ",-2147483648,", ",,"})

@@ -14,12 +14,8 @@
 namespace ravelto::print {
 namespace {
 
+using testing::ReadFileBytes;
 using testing::Workspace;
-
-std::string ReadBytes(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 TEST(PrintOrder, MovedEntriesKeepTheirFormsAndTheTrailerIsWrittenAgain) {
     const auto dir = Workspace::StartDir();
@@ -33,7 +29,7 @@ TEST(PrintOrder, MovedEntriesKeepTheirFormsAndTheTrailerIsWrittenAgain) {
     EXPECT_EQ(order.MoveDown(2), -1);  // the last already
     EXPECT_EQ(order.MoveUp(1), 0);
     order.OKBtnClick();
-    EXPECT_EQ(ReadBytes(dir / kFormNameFile),
+    EXPECT_EQ(ReadFileBytes(dir / kFormNameFile),
               sj("二\r\n2\r\n一\r\n1\r\n三\r\n3\r\n新規追加\r\n4\r\n"));
     // The first menu entry now prints form 2.
     EXPECT_EQ(Cp932ToUtf8(PrintSet(dir)[0].caption), "二印刷");
@@ -65,10 +61,10 @@ TEST(Calibration, DefaultsFourLinesFifteenLinesAndValuesOutOfRange) {
     c.profiles[1] = {900, 250, 2, -1, 45};
     c.printers = {sj("事務所"), sj("工場"), ""};
     WriteCalibration(dir, c);
-    EXPECT_EQ(ReadBytes(dir / "ToolEdit.INI"), "990\r\n1\r\n-3\r\n10\r\n" + sj("事務所") +
-                                                   "\r\n900\r\n250\r\n2\r\n-1\r\n" + sj("工場") +
-                                                   "\r\n1000\r\n267\r\n0\r\n1\r\n\r\n");
-    EXPECT_EQ(ReadBytes(dir / "ToolEdit1.INI"), "50\r\n45\r\n50\r\n");
+    EXPECT_EQ(ReadFileBytes(dir / "ToolEdit.INI"),
+              "990\r\n1\r\n-3\r\n10\r\n" + sj("事務所") + "\r\n900\r\n250\r\n2\r\n-1\r\n" +
+                  sj("工場") + "\r\n1000\r\n267\r\n0\r\n1\r\n\r\n");
+    EXPECT_EQ(ReadFileBytes(dir / "ToolEdit1.INI"), "50\r\n45\r\n50\r\n");
     const CalibrationProfiles again = ReadCalibration(dir);
     EXPECT_EQ(again.profiles[1].char_width, 45);
     EXPECT_EQ(again.printers[1], sj("工場"));

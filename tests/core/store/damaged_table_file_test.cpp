@@ -22,15 +22,6 @@ namespace {
 namespace fs = std::filesystem;
 using store::StoreError;
 
-std::string ReadBytes(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteBytes(const fs::path& file, const std::string& bytes) {
-    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
-}
-
 // Bytes nobody wrote: a fixed pattern, never a valid page.
 std::string Garbage(size_t size) {
     std::string out(size, '\0');
@@ -93,7 +84,7 @@ TEST_F(DamagedTableFileTest, ABrokenFileIsNamedLeftAsItIsAndTheOtherTableStillOp
         const bool is_ledger = std::string(file) == "receive.DB";
         const store::TableDef& broken = is_ledger ? ledger::ReceiveTable() : ledger::TotalsTable();
         const store::TableDef& other = is_ledger ? ledger::TotalsTable() : ledger::ReceiveTable();
-        const std::string good = ReadBytes(Dir() / file);
+        const std::string good = ReadFileBytes(Dir() / file);
         ASSERT_GT(good.size(), 3 * kPage);
         const size_t index_page = IndexPage(Dir() / file);
         ASSERT_GT(index_page, 1u);
@@ -118,7 +109,7 @@ TEST_F(DamagedTableFileTest, ABrokenFileIsNamedLeftAsItIsAndTheOtherTableStillOp
         };
         for (const Case& c : damages) {
             SCOPED_TRACE(std::string(file) + ": " + c.name);
-            WriteBytes(Dir() / file, c.bytes);
+            WriteFileBytes(Dir() / file, c.bytes);
             const std::string said =
                 std::string("「") + file + "」は壊れているか、表のファイルではありません。";
             if (!c.opens) {
@@ -132,7 +123,7 @@ TEST_F(DamagedTableFileTest, ABrokenFileIsNamedLeftAsItIsAndTheOtherTableStillOp
             }
             EXPECT_EQ(Contents(Db().Open(other)), other_contents);
             Reopen();
-            EXPECT_TRUE(ReadBytes(Dir() / file) == c.bytes) << "the broken file was changed";
+            EXPECT_TRUE(ReadFileBytes(Dir() / file) == c.bytes) << "the broken file was changed";
             EXPECT_FALSE(fs::exists(Dir() / (std::string(file) + "-journal")));
 
             // The check names it and fails, with --fix too, and writes nothing.
@@ -148,9 +139,9 @@ TEST_F(DamagedTableFileTest, ABrokenFileIsNamedLeftAsItIsAndTheOtherTableStillOp
                 EXPECT_EQ(err.str(), said + "\n");
                 EXPECT_EQ(out.str(), "");
             }
-            EXPECT_TRUE(ReadBytes(Dir() / file) == c.bytes) << "check changed the broken file";
+            EXPECT_TRUE(ReadFileBytes(Dir() / file) == c.bytes) << "check changed the broken file";
         }
-        WriteBytes(Dir() / file, good);
+        WriteFileBytes(Dir() / file, good);
     }
 }
 

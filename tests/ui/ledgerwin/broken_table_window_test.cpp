@@ -23,12 +23,8 @@ namespace ravelto::ui {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::ReadFileBytes;
 using testing::Workspace;
-
-std::string ReadBytes(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // Written over in place, as a failing disk or another program would.
 void WriteOver(const fs::path& file, const std::string& bytes) {
@@ -68,7 +64,7 @@ TEST_F(BrokenTableWindowTest, AFileBrokenUnderTheOpenWindowIsSaidAndLeftAsItIs) 
     for (const char* file : {"receive.DB", "RcivTotal.db"}) {
         SCOPED_TRACE(file);
         const fs::path path = Workspace::DataDir() / file;
-        const std::string good = ReadBytes(path);
+        const std::string good = ReadFileBytes(path);
         const std::string garbage(good.size(), '\x5a');
         WriteOver(path, garbage);
 
@@ -80,7 +76,7 @@ TEST_F(BrokenTableWindowTest, AFileBrokenUnderTheOpenWindowIsSaidAndLeftAsItIs) 
                   std::string("「") + file + "」は壊れているか、表のファイルではありません。");
         EXPECT_EQ(w.TabControl1()->currentIndex(), 1);
         EXPECT_TRUE(w.isVisible());
-        EXPECT_TRUE(ReadBytes(path) == garbage) << "the broken file was changed";
+        EXPECT_TRUE(ReadFileBytes(path) == garbage) << "the broken file was changed";
 
         // The file good again: the window goes on where it was.
         WriteOver(path, good);

@@ -21,30 +21,15 @@ void RefuseWrites(const std::filesystem::path& file, const std::string& table,
     sqlite3_close(db);
 }
 
-std::string InReadOnlyFolder(const std::filesystem::path& dir,
-                             const std::function<std::string()>& fn) {
-    namespace fs = std::filesystem;
-    const bool root = ::geteuid() == 0;
-    std::error_code ec;
-    const fs::perms was = fs::status(dir, ec).permissions();
-    if (!root)
-        fs::permissions(dir,
-                        fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
-                        fs::perm_options::remove, ec);
+std::string InChildProcess(const std::function<bool()>& enter,
+                           const std::function<std::string()>& fn) {
     int out[2];
     if (::pipe(out) != 0) return "skip";
     const pid_t pid = ::fork();
     if (pid == 0) {
         ::close(out[0]);
         std::string said = "skip";
-        const std::string path = dir.string();
-        const bool mounted =
-            !root || (::unshare(CLONE_NEWNS) == 0 &&
-                      ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
-                      ::mount(path.c_str(), path.c_str(), nullptr, MS_BIND, nullptr) == 0 &&
-                      ::mount(nullptr, path.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY,
-                              nullptr) == 0);
-        if (mounted && ::access(path.c_str(), W_OK) != 0) {
+        if (enter()) {
             try {
                 said = fn();
             } catch (const std::exception& e) {
@@ -66,8 +51,33 @@ std::string InReadOnlyFolder(const std::filesystem::path& dir,
     ::close(out[0]);
     int status = 0;
     if (pid > 0) ::waitpid(pid, &status, 0);
-    if (!root) fs::permissions(dir, was, ec);
     return pid > 0 ? said : "skip";
+}
+
+std::string InReadOnlyFolder(const std::filesystem::path& dir,
+                             const std::function<std::string()>& fn) {
+    namespace fs = std::filesystem;
+    const bool root = ::geteuid() == 0;
+    std::error_code ec;
+    const fs::perms was = fs::status(dir, ec).permissions();
+    if (!root)
+        fs::permissions(dir,
+                        fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                        fs::perm_options::remove, ec);
+    const std::string path = dir.string();
+    std::string said = InChildProcess(
+        [&] {
+            const bool mounted =
+                !root || (::unshare(CLONE_NEWNS) == 0 &&
+                          ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+                          ::mount(path.c_str(), path.c_str(), nullptr, MS_BIND, nullptr) == 0 &&
+                          ::mount(nullptr, path.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY,
+                                  nullptr) == 0);
+            return mounted && ::access(path.c_str(), W_OK) != 0;
+        },
+        fn);
+    if (!root) fs::permissions(dir, was, ec);
+    return said;
 }
 
 }  // namespace ravelto::testing

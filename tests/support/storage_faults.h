@@ -14,6 +14,12 @@ namespace ravelto::testing {
 void RefuseWrites(const std::filesystem::path& file, const std::string& table,
                   const std::string& what);
 
+// Runs fn in a forked child once enter() succeeded there, and gives back
+// what fn returned ("unexpected: …" when it threw); "skip" when enter()
+// failed or no child could be started.
+std::string InChildProcess(const std::function<bool()>& enter,
+                           const std::function<std::string()>& fn);
+
 // Runs fn in a child process that cannot write into `dir` and gives back what
 // fn returned (an escaped exception as "unexpected: …"). Root ignores file
 // modes: as root the child gets a read-only bind mount of the folder in a

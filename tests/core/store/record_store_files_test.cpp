@@ -11,6 +11,7 @@
 #include <fstream>
 #include <functional>
 
+#include "support/storage_faults.h"
 #include "support/store_fixture.h"
 #include "support/workspace.h"
 
@@ -125,33 +126,12 @@ TEST_F(StoreTest, ASuperJournalIsRemovedOnlyWhenNoJournalNamesIt) {
 // file modes) and gives back what it wrote; "skip" when the rights could not
 // be given up or the folder is still writable.
 std::string WithoutRootRights(const fs::path& dir, const std::function<std::string()>& fn) {
-    int out[2];
-    if (::pipe(out) != 0) return "skip";
-    pid_t pid = ::fork();
-    if (pid == 0) {
-        ::close(out[0]);
-        std::string said = "skip";
-        if ((::geteuid() != 0 || (::setgid(65534) == 0 && ::setuid(65534) == 0)) &&
-            ::access(dir.c_str(), W_OK) != 0) {
-            try {
-                said = fn();
-            } catch (const std::exception& e) {
-                said = std::string("unexpected: ") + e.what();
-            }
-        }
-        ssize_t ignored = ::write(out[1], said.data(), said.size());
-        (void)ignored;
-        ::_exit(0);
-    }
-    ::close(out[1]);
-    std::string said;
-    char buf[512];
-    for (ssize_t n; (n = ::read(out[0], buf, sizeof buf)) > 0;)
-        said.append(buf, static_cast<size_t>(n));
-    ::close(out[0]);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return said;
+    return testing::InChildProcess(
+        [&] {
+            return (::geteuid() != 0 || (::setgid(65534) == 0 && ::setuid(65534) == 0)) &&
+                   ::access(dir.c_str(), W_OK) != 0;
+        },
+        fn);
 }
 
 TEST_F(StoreTest, AFolderThatCannotBeWrittenIsNamedAsSuch) {

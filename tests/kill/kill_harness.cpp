@@ -123,6 +123,14 @@ struct Tally {
     double command_ms = 0;
 };
 
+// What a command may leave and when it commits, learned from uncut runs.
+struct Learned {
+    CheckResult base_check;                // of the ledger as made
+    std::vector<FolderState> allowed;      // before, after each commit point, after
+    Clock::duration command_time{};        // the quickest uncut run's
+    std::vector<Clock::duration> commits;  // when its commits began, from the beginning
+};
+
 class Harness {
   public:
     fs::path cli, work;
@@ -132,44 +140,80 @@ class Harness {
 
     Tally Run(const std::string& command) {
         Tally tally{command};
-        const fs::path dir = work / command, base = dir / "base", inputs = dir / "inputs",
-                       run = dir / "run", reference = dir / "states";
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        const Paths p{work / command};
+        fs::remove_all(p.dir);
+        fs::create_directories(p.dir);
         const auto prepared = Clock::now();
-        PrepareCommand(command, base, inputs, prepare);
-        const CheckResult base_check = RunCheck(cli, base);
+        PrepareCommand(command, p.base, p.inputs, prepare);
+        Learned learned;
+        if (std::string why = Learn(command, p, learned); !why.empty()) {
+            std::cerr << command << ": " << why;
+            tally.failed = 1;
+            return tally;
+        }
+        tally.command_ms = std::chrono::duration<double, std::milli>(learned.command_time).count();
+        std::cout << command << ": " << learned.commits.size() << " commits";
+        if (learned.commits.size() == 1)
+            std::cout
+                << " (at "
+                << std::chrono::duration_cast<std::chrono::milliseconds>(learned.commits[0]).count()
+                << " ms)";
+        std::cout
+            << "; ready in "
+            << std::chrono::duration_cast<std::chrono::seconds>(Clock::now() - prepared).count()
+            << " s, the command takes " << static_cast<int>(tally.command_ms) << " ms, "
+            << learned.allowed.size() << " allowed states\n"
+            << std::flush;
 
-        // The states the command may leave, from a run left to its end.
-        CopyTree(base, run);
-        fs::create_directories(reference);
-        Child ref = Spawn(command, run, inputs, reference, dir / "reference.err");
+        for (int n = 1; n <= runs; ++n) {
+            const std::string why = KillOnce(command, p, learned, tally);
+            if (!why.empty()) Fail(tally, n, p.dir, why);
+            // Long runs tell how far they are.
+            if (n % 100 == 0 && n < runs)
+                std::cout << command << ": " << n << " kills, " << tally.failed << " failed\n"
+                          << std::flush;
+        }
+        fs::remove_all(p.run);
+        return tally;
+    }
+
+  private:
+    struct Paths {
+        explicit Paths(fs::path d)
+            : dir(std::move(d)),
+              base(dir / "base"),
+              inputs(dir / "inputs"),
+              run(dir / "run"),
+              reference(dir / "states") {}
+        fs::path dir, base, inputs, run, reference;
+    };
+
+    // The states the command may leave, from a run left to its end, and its
+    // time from uncut runs (the quickest of three, so that a busy machine
+    // does not stretch the span the kills fall in), each ending as the first.
+    // Empty, or why the command cannot be tested.
+    std::string Learn(const std::string& command, const Paths& p, Learned& learned) {
+        learned.base_check = RunCheck(cli, p.base);
+        CopyTree(p.base, p.run);
+        fs::create_directories(p.reference);
+        Child ref = Spawn(command, p.run, p.inputs, p.reference, p.dir / "reference.err");
         while (ReadReport(ref.from_child) != 0) {
         }
         close(ref.from_child);
         const int ref_status = Wait(ref.pid);
-        std::vector<FolderState> allowed;
-        for (int k = 0; fs::exists(reference / std::to_string(k)); ++k)
-            allowed.push_back(ParseState(ReadFile(reference / std::to_string(k))));
-        if (!WIFEXITED(ref_status) || WEXITSTATUS(ref_status) != 0 || allowed.size() < 2 ||
-            allowed.front() == allowed.back()) {
-            std::cerr << command << ": the command did not run to its end or changed nothing:\n"
-                      << ReadFile(dir / "reference.err");
-            tally.failed = 1;
-            return tally;
-        }
+        for (int k = 0; fs::exists(p.reference / std::to_string(k)); ++k)
+            learned.allowed.push_back(ParseState(ReadFile(p.reference / std::to_string(k))));
+        if (!WIFEXITED(ref_status) || WEXITSTATUS(ref_status) != 0 || learned.allowed.size() < 2 ||
+            learned.allowed.front() == learned.allowed.back())
+            return "the command did not run to its end or changed nothing:\n" +
+                   ReadFile(p.dir / "reference.err");
 
-        // Uncut runs: how long the command takes (the quickest of three, so
-        // that a busy machine does not stretch the span the kills fall in),
-        // and that each ends as the reference did.
-        std::vector<Clock::duration> commits;  // when each commit began, from the beginning
-        Clock::duration command_time = Clock::duration::max();
-        Clock::time_point began;
+        learned.command_time = Clock::duration::max();
         for (int uncut = 0; uncut < 3; ++uncut) {
-            CopyTree(base, run);
-            Child timed = Spawn(command, run, inputs, {}, dir / "child.err");
+            CopyTree(p.base, p.run);
+            Child timed = Spawn(command, p.run, p.inputs, {}, p.dir / "child.err");
             ReadReport(timed.from_child);
-            began = Clock::now();
+            const auto began = Clock::now();
             std::vector<Clock::duration> seen;
             char c;
             while ((c = ReadReport(timed.from_child)) != 0 && c != 'E')
@@ -177,108 +221,85 @@ class Harness {
             const auto took = Clock::now() - began;
             close(timed.from_child);
             Wait(timed.pid);
-            if (RunCheck(cli, run).status != 0 || ReadFolderState(run) != allowed.back()) {
-                std::cerr << command << ": an uncut run ends otherwise than the reference\n";
-                tally.failed = 1;
-                return tally;
-            }
-            if (took < command_time) {
-                command_time = took;
-                commits = std::move(seen);
+            if (RunCheck(cli, p.run).status != 0 ||
+                ReadFolderState(p.run) != learned.allowed.back())
+                return "an uncut run ends otherwise than the first\n";
+            if (took < learned.command_time) {
+                learned.command_time = took;
+                learned.commits = std::move(seen);
             }
         }
-        tally.command_ms = std::chrono::duration<double, std::milli>(command_time).count();
-        std::cout << command << ": " << commits.size() << " commits";
-        if (commits.size() == 1)
-            std::cout << " (at "
-                      << std::chrono::duration_cast<std::chrono::milliseconds>(commits[0]).count()
-                      << " ms)";
-        std::cout << "; ready in "
-                  << std::chrono::duration_cast<std::chrono::seconds>(began - prepared).count()
-                  << " s, the command takes " << static_cast<int>(tally.command_ms) << " ms, "
-                  << allowed.size() << " allowed states\n"
-                  << std::flush;
-
-        // Half the kills fall anywhere in the command (and a little after);
-        // the other half into a commit: from just before it begins to 40 ms
-        // on, or to the command's end when that comes first.
-        using std::chrono::nanoseconds;
-        const int64_t whole = std::chrono::duration_cast<nanoseconds>(command_time).count();
-        auto next_delay = [&]() -> int64_t {
-            if (commits.empty() || random() % 2 == 0)
-                return std::uniform_int_distribution<int64_t>(0, whole * 23 / 20)(random);
-            const int64_t at =
-                std::chrono::duration_cast<nanoseconds>(commits[random() % commits.size()]).count();
-            const int64_t until = std::min(whole, at + 40'000'000);
-            return std::uniform_int_distribution<int64_t>(std::max<int64_t>(0, at - 200'000),
-                                                          std::max(at, until))(random);
-        };
-        for (int n = 1; n <= runs; ++n) {
-            CopyTree(base, run);
-            Child child = Spawn(command, run, inputs, {}, dir / "child.err");
-            if (ReadReport(child.from_child) != 'B') {
-                Wait(child.pid);
-                close(child.from_child);
-                Fail(tally, n, dir,
-                     "the child ended before the command began: " + ReadFile(dir / "child.err"));
-                continue;
-            }
-            const int64_t ns = next_delay();
-            const timespec pause{static_cast<time_t>(ns / 1000000000),
-                                 static_cast<long>(ns % 1000000000)};
-            nanosleep(&pause, nullptr);
-            kill(child.pid, SIGKILL);
-            Wait(child.pid);
-            close(child.from_child);
-            ++tally.runs;
-
-            const CheckResult check = RunCheck(cli, run);
-            FolderState state;
-            try {
-                state = ReadFolderState(run);
-            } catch (const std::exception& e) {
-                Fail(tally, n, dir, e.what());
-                continue;
-            }
-            int index = -1;
-            for (size_t k = 0; k < allowed.size(); ++k)
-                if (allowed[k] == state) index = static_cast<int>(k);
-            if (allowed.front() == state) index = 0;
-            if (index < 0) {
-                Fail(tally, n, dir,
-                     "killed " + std::to_string(ns / 1000) +
-                         " µs into the command: neither before nor after; against before:" +
-                         StateDifference(allowed.front(), state) +
-                         " against after:" + StateDifference(allowed.back(), state));
-                continue;
-            }
-            // Before the command the check says what it said of the ledger as
-            // made (the recalculation's ledger is made out of step); otherwise
-            // it must find nothing.
-            const bool check_fits =
-                index == 0 && base_check.status != 0
-                    ? check.status == base_check.status && check.output == base_check.output
-                    : check.status == 0;
-            if (!check_fits) {
-                Fail(tally, n, dir, "the check: " + check.output);
-                continue;
-            }
-            if (index == 0)
-                ++tally.before;
-            else if (index + 1 == static_cast<int>(allowed.size()))
-                ++tally.after;
-            else
-                ++tally.between;
-            // Long runs tell how far they are.
-            if (n % 100 == 0 && n < runs)
-                std::cout << command << ": " << n << " kills, " << tally.failed << " failed\n"
-                          << std::flush;
-        }
-        fs::remove_all(run);
-        return tally;
+        return {};
     }
 
-  private:
+    // Half the kills fall anywhere in the command (and a little after); the
+    // other half into a commit: from just before it begins to 40 ms on, or to
+    // the command's end when that comes first.
+    int64_t NextDelay(const Learned& learned) {
+        using std::chrono::nanoseconds;
+        const int64_t whole = std::chrono::duration_cast<nanoseconds>(learned.command_time).count();
+        if (learned.commits.empty() || random() % 2 == 0)
+            return std::uniform_int_distribution<int64_t>(0, whole * 23 / 20)(random);
+        const int64_t at = std::chrono::duration_cast<nanoseconds>(
+                               learned.commits[random() % learned.commits.size()])
+                               .count();
+        const int64_t until = std::min(whole, at + 40'000'000);
+        return std::uniform_int_distribution<int64_t>(std::max<int64_t>(0, at - 200'000),
+                                                      std::max(at, until))(random);
+    }
+
+    // One kill and what it left. Empty, or why the run failed.
+    std::string KillOnce(const std::string& command, const Paths& p, const Learned& learned,
+                         Tally& tally) {
+        CopyTree(p.base, p.run);
+        Child child = Spawn(command, p.run, p.inputs, {}, p.dir / "child.err");
+        if (ReadReport(child.from_child) != 'B') {
+            Wait(child.pid);
+            close(child.from_child);
+            return "the child ended before the command began: " + ReadFile(p.dir / "child.err");
+        }
+        const int64_t ns = NextDelay(learned);
+        const timespec pause{static_cast<time_t>(ns / 1000000000),
+                             static_cast<long>(ns % 1000000000)};
+        nanosleep(&pause, nullptr);
+        kill(child.pid, SIGKILL);
+        Wait(child.pid);
+        close(child.from_child);
+        ++tally.runs;
+
+        const CheckResult check = RunCheck(cli, p.run);
+        FolderState state;
+        try {
+            state = ReadFolderState(p.run);
+        } catch (const std::exception& e) {
+            return e.what();
+        }
+        const auto& allowed = learned.allowed;
+        int index = -1;
+        for (size_t k = allowed.size(); k-- > 0;)
+            if (allowed[k] == state) index = static_cast<int>(k);
+        if (index < 0)
+            return "killed " + std::to_string(ns / 1000) +
+                   " µs into the command: neither before nor after; against before:" +
+                   StateDifference(allowed.front(), state) +
+                   " against after:" + StateDifference(allowed.back(), state);
+        // Before the command the check says what it said of the ledger as
+        // made (the recalculation's ledger is made out of step); otherwise it
+        // must find nothing.
+        const CheckResult& base = learned.base_check;
+        const bool check_fits = index == 0 && base.status != 0
+                                    ? check.status == base.status && check.output == base.output
+                                    : check.status == 0;
+        if (!check_fits) return "the check: " + check.output;
+        if (index == 0)
+            ++tally.before;
+        else if (index + 1 == static_cast<int>(allowed.size()))
+            ++tally.after;
+        else
+            ++tally.between;
+        return {};
+    }
+
     void Fail(Tally& tally, int n, const fs::path& dir, const std::string& why) {
         ++tally.failed;
         std::cerr << tally.command << " run " << n << ": " << why << "\n";

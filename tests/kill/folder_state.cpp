@@ -113,8 +113,7 @@ std::optional<uint64_t> HashTableFile(const fs::path& file) {
 }
 
 uint64_t HashBytes(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string bytes = ReadFileBytes(file);
     Hash hash;
     hash.Add(bytes.data(), bytes.size());
     return hash.Value();
@@ -136,6 +135,11 @@ void ReadFolder(const fs::path& dir, const std::string& prefix, FolderState& sta
 }
 
 }  // namespace
+
+std::string ReadFileBytes(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
 
 FolderState ReadFolderState(const fs::path& start_dir) {
     FolderState state;

@@ -19,6 +19,9 @@ using FolderState = std::map<std::string, uint64_t>;
 // Throws std::runtime_error (Japanese) when a table file cannot be read.
 FolderState ReadFolderState(const std::filesystem::path& start_dir);
 
+// A file's bytes as they are on disk ("" when it cannot be read).
+std::string ReadFileBytes(const std::filesystem::path& file);
+
 // One line per entry, "name hash".
 std::string FormatState(const FolderState& state);
 FolderState ParseState(const std::string& text);

@@ -40,11 +40,6 @@ constexpr const char* kUsage =
     "コマンド: close0 close1 close2 import batch recalc cleanup restore postal repair\n"
     "          settle posts（省略するとすべて）\n";
 
-std::string ReadFile(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 void CopyTree(const fs::path& from, const fs::path& to) {
     fs::remove_all(to);
     fs::copy(from, to, fs::copy_options::recursive);
@@ -69,7 +64,7 @@ CheckResult RunCheck(const fs::path& cli, const fs::path& start) {
     }
     int status = 0;
     waitpid(pid, &status, 0);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), ReadFile(out)};
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), ReadFileBytes(out)};
 }
 
 struct Child {
@@ -202,11 +197,11 @@ class Harness {
         close(ref.from_child);
         const int ref_status = Wait(ref.pid);
         for (int k = 0; fs::exists(p.reference / std::to_string(k)); ++k)
-            learned.allowed.push_back(ParseState(ReadFile(p.reference / std::to_string(k))));
+            learned.allowed.push_back(ParseState(ReadFileBytes(p.reference / std::to_string(k))));
         if (!WIFEXITED(ref_status) || WEXITSTATUS(ref_status) != 0 || learned.allowed.size() < 2 ||
             learned.allowed.front() == learned.allowed.back())
             return "the command did not run to its end or changed nothing:\n" +
-                   ReadFile(p.dir / "reference.err");
+                   ReadFileBytes(p.dir / "reference.err");
 
         learned.command_time = Clock::duration::max();
         for (int uncut = 0; uncut < 3; ++uncut) {
@@ -256,7 +251,8 @@ class Harness {
         if (ReadReport(child.from_child) != 'B') {
             Wait(child.pid);
             close(child.from_child);
-            return "the child ended before the command began: " + ReadFile(p.dir / "child.err");
+            return "the child ended before the command began: " +
+                   ReadFileBytes(p.dir / "child.err");
         }
         const int64_t ns = NextDelay(learned);
         const timespec pause{static_cast<time_t>(ns / 1000000000),

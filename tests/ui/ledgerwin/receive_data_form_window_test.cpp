@@ -321,7 +321,8 @@ TEST_F(WindowTest, LockedUntilThePasswordIsGiven) {
 TEST_F(WindowTest, WrongPasswordClosesTheWindow) {
     std::ofstream(Workspace::StartDir() / "RcPass.INI") << "pw\r\n";
     AddMonth("平成１５年０１月", 1, 3);
-    questions_.ThenText("nope");
+    for (const char* guess : {"nope", "PW", "pw "})
+        questions_.ThenText(guess).Then(Answer::Ok);
     Window();
     Window().Timer1Timer();
     EXPECT_FALSE(Window().isVisible());

@@ -123,14 +123,20 @@ void TRestorePos::NoteNormalFrame() {
 }
 
 void TRestorePos::NoteShownPlacement() {
-    if (owner_->isVisible()) shown_placement_ = PlacementToSave();
+    // While it is being hidden the window is still marked visible, and the
+    // platform may already move it or take its frame away.
+    if (owner_->isVisible() && !owner_->isHidden()) shown_placement_ = PlacementToSave();
 }
 
 void TRestorePos::Save() {
     if (!owner_ || !Enabled || KeyName.isEmpty()) return;
     NoteShownPlacement();
     if (!shown_placement_) return;
-    const QRect rect = *shown_placement_;
+    QRect rect = *shown_placement_;
+    // Hidden as it was shown (a dialog just ended by its buttons), the
+    // window's own placement is the newer; hidden and resized by the
+    // platform, the one it had while shown.
+    if (!owner_->isVisible() && PlacementToSave().size() == rect.size()) rect = PlacementToSave();
     store_.WriteInt(KeyName, PosXValueName, rect.left());
     store_.WriteInt(KeyName, PosYValueName, rect.top());
     if (Options & rpRestoreSize) {

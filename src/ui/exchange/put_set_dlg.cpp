@@ -46,6 +46,7 @@ TPutSetDlg::TPutSetDlg(QWidget* parent) : QDialog(parent) {
     layout->addWidget(ComboBox1);
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+    KeepCaptionWhole(*this);
 }
 
 void TPutSetDlg::showEvent(QShowEvent* event) {

@@ -42,6 +42,7 @@ TDateSelectDlg::TDateSelectDlg(QWidget* parent) : QDialog(parent) {
     layout->addWidget(RadioGroup1);
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+    KeepCaptionWhole(*this);
 }
 
 void TDateSelectDlg::SetItems(const std::vector<std::string>& words, int columns, int selected) {

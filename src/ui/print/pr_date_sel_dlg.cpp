@@ -43,6 +43,7 @@ TPrDateSelDlg::TPrDateSelDlg(QWidget* parent) : QDialog(parent) {
     layout->addLayout(range);
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+    KeepCaptionWhole(*this);
 }
 
 void TPrDateSelDlg::SetItems(const std::vector<std::string>& items, const std::string& label,

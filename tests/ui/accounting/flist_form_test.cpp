@@ -84,7 +84,13 @@ TEST_F(FListFormTest, EditACellAndPressOk) {
     EXPECT_EQ(form->result(), QDialog::Accepted);
     EXPECT_EQ(groups_->GetState(), store::State::Browse);
 
+    // Every heading shows whole (合計請求書郵便番号 is longer than its code).
+    QHeaderView* header = form->DBGrid1->horizontalHeader();
+    for (int c = 0; c < 13; ++c)
+        EXPECT_GE(header->sectionSize(c), header->sectionSizeHint(c)) << c;
+
     // Saved: the store read afresh holds the name.
+    form.reset();
     db_.reset();
     db_ = std::make_unique<store::Database>(store::Database::DirectoryFor(dir_));
     store::Table& g = db_->Open(accounting::TotalNameTable());
@@ -97,8 +103,11 @@ TEST_F(FListFormTest, EditACellAndPressOk) {
     ASSERT_EQ(ini.LineCount(), 26);
     for (int c = 0; c < 13; ++c) {
         EXPECT_EQ(ini.Int(2 * c + 1, 0, 0, 99), c + 1);
-        EXPECT_EQ(ini.Int(2 * c + 2, 0, 0, 999), c == 12 ? 40 : c == 11 ? 10 : 20);
+        if (c == 11) continue;  // the postal code: as wide as its heading, below
+        EXPECT_EQ(ini.Int(2 * c + 2, 0, 0, 999), c == 12 ? 40 : 20);
     }
+    // The postal code's ten characters, widened to show its heading whole.
+    EXPECT_GT(ini.Int(2 * 11 + 2, 0, 0, 999), 10);
     // The placement went to the per-user store.
     EXPECT_TRUE(settings_.ReadInt(QStringLiteral("Ravelto"), QStringLiteral("FList Width")));
 }

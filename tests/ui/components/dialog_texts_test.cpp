@@ -76,21 +76,23 @@ std::vector<std::string> CutTexts(QDialog& dialog) {
 TEST(DialogTexts, EveryDialogShowsItsCaptionAndTextsWhole) {
     QtQuestions questions;
     QDialog* dialogs[] = {
-        questions.UserSetForm(),  questions.ColorDlg(),      questions.PassDlg(),
-        questions.ListEditForm(), questions.VersionDlg(),    questions.FindDlg(),
-        questions.InputSetDlg(),  questions.MSetDlg(),       questions.SettleDlg(),
+        questions.UserSetForm(),   questions.ColorDlg(),     questions.PassDlg(),
+        questions.ListEditForm(),  questions.VersionDlg(),   questions.FindDlg(),
+        questions.InputSetDlg(),   questions.MSetDlg(),      questions.SettleDlg(),
         questions.RestorePatDlg(), questions.SelectDlg(),    questions.PrintPatDlg(),
-        questions.InDTLenForm(),  questions.PrDateSelDlg(),  questions.DateSelectDlg(),
-        questions.CFormDlg(),     questions.PutSetDlg(),
+        questions.InDTLenForm(),   questions.PrDateSelDlg(), questions.DateSelectDlg(),
+        questions.CFormDlg(),      questions.PutSetDlg(),
     };
     std::vector<std::string> cut;
     for (QDialog* dialog : dialogs) {
         dialog->show();
         QApplication::processEvents();
-        for (std::string& line : CutTexts(*dialog)) cut.push_back(std::move(line));
+        for (std::string& line : CutTexts(*dialog))
+            cut.push_back(std::move(line));
         dialog->hide();
     }
-    for (const std::string& line : cut) ADD_FAILURE() << line;
+    for (const std::string& line : cut)
+        ADD_FAILURE() << line;
 }
 
 }  // namespace

@@ -29,7 +29,7 @@ int RunRestoreTool(const RestoreToolOptions& options, const Clock& clock, std::o
         const std::string bytes = ReadRestoreFile(file);
 
         const std::filesystem::path dir = store::Database::DirectoryFor(options.start_dir);
-        std::filesystem::create_directories(dir);
+        store::Database::MakeDirectory(dir);
         if (!take_ledger(dir)) {
             err << "台帳「" << dir.string()
                 << "」はラヴェルトが使用中です。ラヴェルトを終了してからリストアしてください。\n";

@@ -106,12 +106,47 @@ namespace {
 const char* kSchemaMark = ".ravelto.db";
 }
 
+void Database::MakeDirectory(const fs::path& dir) {
+    std::error_code ec;
+    if (fs::is_directory(dir, ec)) return;
+    const std::string name = "データベースのフォルダ「" + dir.string() + "」";
+    const fs::file_status link = fs::symlink_status(dir, ec);
+    if (fs::is_symlink(link)) {
+        const fs::path target = fs::read_symlink(dir, ec);
+        throw StoreError(name + "はリンクですが、リンク先「" + target.string() +
+                         "」がフォルダではありません（ないか、ファイルです）。");
+    }
+    if (fs::exists(link)) throw StoreError(name + "を作れません。同じ名前のファイルがあります。");
+    fs::create_directories(dir, ec);
+    if (!ec && fs::is_directory(dir, ec)) return;
+    std::string why;
+    switch (ec.value()) {
+        case EACCES:
+        case EPERM:
+            why = "上のフォルダに書き込む権限がありません";
+            break;
+        case EROFS:
+            why = "読み取り専用の場所です";
+            break;
+        case ENOSPC:
+            why = "ディスクに空きがありません";
+            break;
+        case ENOTDIR:
+        case EEXIST:
+            why = "途中の名前がフォルダではなくファイルです";
+            break;
+        case ENAMETOOLONG:
+            why = "名前が長すぎます";
+            break;
+        default:
+            why = "エラー番号 " + std::to_string(ec.value());
+    }
+    throw StoreError(name + "を作れません（" + why + "）。");
+}
+
 Database::Database(fs::path dir) : impl_(std::make_unique<Impl>()) {
     impl_->dir = std::move(dir);
-    std::error_code ec;
-    fs::create_directories(impl_->dir, ec);
-    if (!fs::is_directory(impl_->dir))
-        throw StoreError("データベースのフォルダ「" + impl_->dir.string() + "」を作れません。");
+    MakeDirectory(impl_->dir);
     // The main database is a small file of its own in the folder: SQLite keeps
     // a commit that spans several attached files atomic (its super-journal)
     // only when the main database has a file name. It never holds data.

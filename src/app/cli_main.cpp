@@ -58,6 +58,21 @@ std::optional<long long> Number(std::string_view text) {
 
 // The start directory of a database directory, where the ledger window
 // looks for the sibling programs: its parent when it is named CARDATA.
+// Whether a command may write the ledger: this copy holds its lock. A folder
+// that cannot be written is left to the tables to report; a ledger whose
+// lock cannot be taken at all is never written, as one in use.
+bool LockedForWriting(ravelto::platform::LedgerLock& lock) {
+    switch (lock.Acquire()) {
+        case ravelto::platform::LedgerLockState::Held:
+        case ravelto::platform::LedgerLockState::NotWritable:
+            return true;
+        case ravelto::platform::LedgerLockState::InUse:
+        case ravelto::platform::LedgerLockState::NoLock:
+            return false;
+    }
+    return false;
+}
+
 std::filesystem::path StartDirOf(const std::string& dir) {
     std::filesystem::path start = std::filesystem::absolute(dir);
     if (start.filename().empty()) start = start.parent_path();
@@ -261,7 +276,7 @@ int Check(int argc, char** argv) {
     return ravelto::exchange::RunCheckCommand(
         command, clock, std::cout, std::cerr, [&lock](const std::filesystem::path& dir) {
             lock = std::make_unique<ravelto::platform::LedgerLock>(dir);
-            return lock->Acquire() != ravelto::platform::LedgerLockState::InUse;
+            return LockedForWriting(*lock);
         });
 }
 
@@ -384,11 +399,11 @@ int Restore(int argc, char** argv) {
     }
     const ravelto::SystemClock clock;
     std::unique_ptr<ravelto::platform::LedgerLock> lock;
-    return ex::RunRestoreTool(
-        options, clock, std::cout, std::cerr, [&lock](const std::filesystem::path& dir) {
-            lock = std::make_unique<ravelto::platform::LedgerLock>(dir);
-            return lock->Acquire() != ravelto::platform::LedgerLockState::InUse;
-        });
+    return ex::RunRestoreTool(options, clock, std::cout, std::cerr,
+                              [&lock](const std::filesystem::path& dir) {
+                                  lock = std::make_unique<ravelto::platform::LedgerLock>(dir);
+                                  return LockedForWriting(*lock);
+                              });
 }
 
 }  // namespace

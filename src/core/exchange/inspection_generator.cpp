@@ -56,8 +56,8 @@ int GenerateInspectionTables(const std::filesystem::path& dir, const InspectionO
         for (int k = rng.Between(1, 24); k > 0; --k)
             due = NextMonth(due);
         const std::string expiry = DateToEraString({due.year, due.month, rng.Between(1, 28)});
-        vehicles.AppendRecord({v.reading, v.name, v.address, v.reading, v.name, v.address,
-                               v.reg_no, v.car, "", v.phone, expiry});
+        vehicles.AppendRecord({v.reading, v.name, v.address, v.reading, v.name, v.address, v.reg_no,
+                               v.car, "", v.phone, expiry});
         if (rng.Chance(50))
             expenses.AppendRecord(
                 {v.reg_no, sj("重量税"), std::to_string(rng.Between(41, 76) * 100)});

@@ -5,8 +5,8 @@
 // hiragana readings, one address each, registration numbers like
 // 品川 500 さ 12-34), era dates, amounts that keep the record invariants
 // (先月残合計 = 先月立替残 + 先月売掛残, 請求合計 = 諸費用 + 売上, remaining
-// balances as the balance calculation gives them) and one totals record per month holding the month's sums (the
-// newest month open, 書込モード 1; older months closed, 2). The same options
+// balances as the balance calculation gives them) and one totals record per month holding the
+// month's sums (the newest month open, 書込モード 1; older months closed, 2). The same options
 // always give the same ledger.
 
 #include <cstdint>

@@ -18,10 +18,10 @@ namespace ravelto::ledgerwin {
 struct DemoShopOptions {
     ledger::GeneratorOptions ledger;
     int name_groups = 0;
-    int invoices = 0;             // this month's invoices in Request.DB, with Pellwin.exe
+    int invoices = 0;              // this month's invoices in Request.DB, with Pellwin.exe
     bool invoice_deposits = true;  // some invoices take a deposit (お預り)
-    int inspection = 0;           // vehicles in INDATA.db, with Tessaro.exe
-    bool company_info = false;    // User.INI of a demo shop, unless there is one
+    int inspection = 0;            // vehicles in INDATA.db, with Tessaro.exe
+    bool company_info = false;     // User.INI of a demo shop, unless there is one
 };
 
 // The demo shop of today: four months of a small shop up to today (the open

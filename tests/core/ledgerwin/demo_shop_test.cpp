@@ -123,7 +123,8 @@ TEST_F(DemoShopTest, EachCustomerHasOneHiraganaReadingAndOneAddressInEveryTable)
         for (int n = 1; n <= requests.RecordCount(); ++n) {
             const store::Record r = requests.ReadAt(n);
             with_invoices.Add(r.Text(sj("氏名")), r.Text(sj("ふりがな")), r.Text(sj("住所")));
-            EXPECT_TRUE(customers.vehicles.count({r.Text(sj("氏名")), r.Text(sj("自動車登録番号"))}))
+            EXPECT_TRUE(
+                customers.vehicles.count({r.Text(sj("氏名")), r.Text(sj("自動車登録番号"))}))
                 << Cp932ToUtf8(r.Text(sj("氏名")));
         }
         with_invoices.Expect("receive.DB and Request.DB");

@@ -175,7 +175,9 @@ GeneratedLedger GenerateLedger(store::Database& db, const GeneratorOptions& opt)
             using namespace rcv;
             ledger.SetText(kSalesDate, sales_date);
             if (!carry) {
-                ledger.SetText(kInDate, DateToEraString(DaysBefore(date, r.Between(0, 6))));
+                // Brought in up to a week before; era dates begin with Meiji.
+                const Date in_date = DaysBefore(date, r.Between(0, 6));
+                ledger.SetText(kInDate, DateToEraString(std::max(in_date, kFirstEraDate)));
                 ledger.SetText(kOutDate, DateToEraString(date));
             }
             ledger.SetText(kFurigana, c.reading);

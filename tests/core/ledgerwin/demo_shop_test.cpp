@@ -73,7 +73,6 @@ TEST_F(DemoShopTest, OpensOnTodaysMonthWithItsInvoicesAndTheOpenMonthCloses) {
     store::Database db(Workspace::DataDir());
     store::Table& ledger = db.Open(ledger::ReceiveTable());
     store::Table& totals = db.Open(ledger::TotalsTable());
-    const int generated = ledger.RecordCount();
     testing::ScriptedQuestions questions;
     ReceiveDataForm form(ledger, totals, clock_, Workspace::StartDir(), questions, {});
     form.FormCreate();
@@ -88,7 +87,7 @@ TEST_F(DemoShopTest, OpensOnTodaysMonthWithItsInvoicesAndTheOpenMonthCloses) {
     EXPECT_EQ(form.State().SelectedMonthLabel, today_label);
     // The month's invoices came in, and no job is dated after today.
     EXPECT_EQ(form.State().InvoicingLink, 3);
-    EXPECT_GT(ledger.RecordCount(), generated);
+    EXPECT_GT(form.RecordCount(), DemoShopToday(clock_).ledger.per_month);
     const std::string tomorrow = DateToEraString({2026, 12, 14});
     for (int n = 1; n <= ledger.RecordCount(); ++n)
         EXPECT_LT(ledger.ReadAt(n).Text(ledger::rcv::kSalesDate), tomorrow);

@@ -15,7 +15,7 @@
 #include <fstream>
 #include <functional>
 
-#include "core/settings/settings_dialogs.h"
+#include "core/ledgerwin/settings_dialogs.h"
 #include "core/settings/startup_settings.h"
 #include "core/text/cp932.h"
 #include "ui/components/color_dlg.h"

@@ -143,13 +143,13 @@ int ScriptedQuestions::ChooseDateWord(const DateChoiceRequest& request) {
 }
 
 std::optional<print::ListPrintSettings> ScriptedQuestions::EditListPrintSettings(
-    const ListPrintSettingsRequest& request) {
+    const print::ListPrintSettingsRequest& request) {
     return Take<std::optional<print::ListPrintSettings>>("list-print-settings", {}, request,
                                                          std::nullopt);
 }
 
 std::optional<print::WidthGrid> ScriptedQuestions::EditPrintWidths(
-    const PrintWidthsRequest& request) {
+    const print::PrintWidthsRequest& request) {
     return Take<std::optional<print::WidthGrid>>("print-widths", {}, request, std::nullopt);
 }
 

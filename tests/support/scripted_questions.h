@@ -12,10 +12,11 @@
 #include <vector>
 
 #include "core/ledger/questions.h"
+#include "core/print/list_print_questions.h"
 
 namespace ravelto::testing {
 
-class ScriptedQuestions : public Questions {
+class ScriptedQuestions : public Questions, public print::ListPrintQuestions {
   public:
     // The search dialog answered by a function of its request: a test that
     // shows the real dialog in its place.
@@ -86,8 +87,9 @@ class ScriptedQuestions : public Questions {
     // Answers: std::optional<print::ListPrintSettings> ("list-print-settings"),
     // std::optional<print::WidthGrid> ("print-widths").
     std::optional<print::ListPrintSettings> EditListPrintSettings(
-        const ListPrintSettingsRequest& request) override;
-    std::optional<print::WidthGrid> EditPrintWidths(const PrintWidthsRequest& request) override;
+        const print::ListPrintSettingsRequest& request) override;
+    std::optional<print::WidthGrid> EditPrintWidths(
+        const print::PrintWidthsRequest& request) override;
     // Answer: std::optional<int> ("form-choice"), the entry picked or -1.
     std::optional<int> ChooseForm(const FormChoiceRequest& request) override;
 

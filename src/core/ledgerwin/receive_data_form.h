@@ -252,7 +252,7 @@ class ReceiveDataForm {
     const MainWindowState& State() const { return state_; }
     MainWindowState& MutableState() { return state_; }
     const WindowView& View() const { return view_; }
-    const std::vector<MonthTab>& Tabs() const { return tabs_; }
+    const std::vector<ledger::MonthTab>& Tabs() const { return tabs_; }
     const std::filesystem::path& StartDir() const { return start_dir_; }
     store::Table& Ledger() { return ledger_; }
     store::Table& Totals() { return totals_; }
@@ -290,7 +290,7 @@ class ReceiveDataForm {
     FormPlatform platform_;
     MainWindowState state_;
     WindowView view_;
-    std::vector<MonthTab> tabs_;
+    std::vector<ledger::MonthTab> tabs_;
     bool startup_done_ = false;
     // RcInType.INI held more than the boxes offer; said once at start-up.
     bool payment_kinds_left_out_ = false;

@@ -12,6 +12,7 @@
 #include <QTest>
 #include <filesystem>
 
+#include "core/settings/reiwa_option.h"
 #include "core/text/cp932.h"
 #include "core/text/reiwa.h"
 #include "support/ledger_window_test.h"

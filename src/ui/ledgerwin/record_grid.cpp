@@ -376,13 +376,14 @@ std::string RecordPanel::CommitText(int field) const {
     else if (auto* check = qobject_cast<QCheckBox*>(b->widget))
         return check->isChecked() ? "True" : "False";
     // Untouched, the field keeps its bytes; a date shown in 令和 and typed
-    // over goes in as typed (the record events store it in its 平成 form).
+    // over goes in as typed (the record events store it in its 平成 form),
+    // and so does a title.
     if (text == Displayed(*b)) return b->shown;
     return FromQ(text);
 }
 
 QString RecordPanel::Displayed(const Bound& b) {
-    return ToQ(ledgerwin::IsDateField(b.field_index) ? ShowEra(b.shown) : b.shown);
+    return ToQ(ledgerwin::ShowsEra(b.field_index) ? ShowEra(b.shown) : b.shown);
 }
 
 int RecordPanel::TypedField() const {

@@ -101,7 +101,7 @@ class RecordPanel : public QFrame {
     Bound* BoundOf(QObject* watched);
     const Bound* BoundOfField(int field) const;
     void SetControlText(Bound& b, const std::string& text);
-    // What a control shows of its field: a date in the era the user reads.
+    // What a control shows of its field: its dates in the era the user reads.
     static QString Displayed(const Bound& b);
     void Typed(Bound& b);
     QWidget* line_panel_;

@@ -16,7 +16,7 @@
 #include <functional>
 #include <vector>
 
-#include "core/settings/settings_dialogs.h"
+#include "core/ledgerwin/settings_dialogs.h"
 #include "core/settings/startup_settings.h"
 #include "core/text/cp932.h"
 #include "ui/components/color_dlg.h"

@@ -11,7 +11,7 @@
 
 #include "core/exchange/inspection_tables.h"
 #include "core/exchange/invoicing_tables.h"
-#include "core/ledgerwin/month_tabs.h"
+#include "core/ledger/month_tabs.h"
 #include "core/ledgerwin/receive_data_form.h"
 #include "core/store/ledger_tables.h"
 #include "core/store/record_store.h"

@@ -81,6 +81,14 @@ std::optional<PeriodResult> ScriptedQuestions::ChoosePeriod(const PeriodRequest&
 }
 
 FindResult ScriptedQuestions::Find(const FindRequest& request) {
+    if (!answers_.empty()) {
+        if (auto* answer = std::any_cast<FindAnswer>(&answers_.front())) {
+            const FindAnswer shown = std::move(*answer);
+            answers_.pop_front();
+            asked_.push_back({"find", request.field, request});
+            return shown(request);
+        }
+    }
     return Take<FindResult>("find", request.field, request,
                             FindResult{false, request.field, request.text, request.method});
 }

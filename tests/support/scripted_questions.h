@@ -7,6 +7,7 @@
 
 #include <any>
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,10 @@ namespace ravelto::testing {
 
 class ScriptedQuestions : public Questions, public print::ListPrintQuestions {
   public:
+    // The search dialog answered by a function of its request: a test that
+    // shows the real dialog in its place.
+    using FindAnswer = std::function<FindResult(const FindRequest&)>;
+
     struct Asked {
         std::string kind;  // "message", "input", "open", "save", "password", "company",
                            // "colors", "list", "version", "date", "batch", "period",
@@ -28,7 +33,8 @@ class ScriptedQuestions : public Questions, public print::ListPrintQuestions {
     // The next answer. Types: Answer (Message), std::optional<std::string>
     // (InputBox, AskPassword, PickDate), std::optional<std::filesystem::path> (file
     // dialogs), CompanyInfoResult, std::optional<TitleColors>,
-    // std::optional<std::vector<std::string>>, FindResult (Find). ShowVersion takes none.
+    // std::optional<std::vector<std::string>>, FindResult or FindAnswer (Find). ShowVersion
+    // takes none.
     template <class T>
     ScriptedQuestions& Then(T answer) {
         answers_.emplace_back(std::move(answer));

@@ -187,6 +187,9 @@ class ReceiveDataForm {
     void FindNext1Click();
     void FindBack1Click();
     const FindSettings& FindState() const { return find_; }
+    // The ledger field in which the last search found the current record;
+    // -1 when it found nothing or did not search.
+    int FoundField() const { return found_field_; }
     // 再計算: the selected month's totals record rebuilt from its records,
     // in one transaction. Refused with a message on the personal-mode tab
     // and under 残金のみ. A record being entered is saved first.
@@ -275,6 +278,7 @@ class ReceiveDataForm {
     void RunSearch(SearchStart start);
     std::string SearchMonthFilter(int tab) const;
     FindSettings find_;
+    int found_field_ = -1;
 
     store::Table& ledger_;
     store::Table& totals_;

@@ -158,9 +158,10 @@ class Layout {
                 if (Framed()) Line(ListLineKind::RowRule, frame_.row);
                 Row(ListLineKind::Totals, [this](size_t i) { return TotalsCell(i); });
             }
-            // A full page is closed like the last one: a frame left open at
-            // the foot of a page would read as cut off.
-            if (Framed()) Line(ListLineKind::BottomRule, frame_.bottom);
+            // The frame of 境界線全て runs on over a page break: only the
+            // list's end closes it. 境界線行 rules off every page.
+            if (Framed() && (!full || style_ == FrameStyle::Rows))
+                Line(ListLineKind::BottomRule, frame_.bottom);
         } while (next <= total);
         return out;
     }

@@ -143,7 +143,7 @@ TEST_F(ListPrintTest, DatesOfTheNewEraPrintInReiwa) {
     EXPECT_EQ(Cp932ToUtf8(lines[6].text), "山田  令和０８年１２月０５日");
 }
 
-TEST_F(ListPrintTest, FramedListBreaksPagesAndClosesEachFrame) {
+TEST_F(ListPrintTest, FramedListBreaksPagesAndClosesOnlyTheLastFrame) {
     Add(Ledger(), {{"氏名", "山田"}, {"売上", "1000"}, {"住所", "東京都千代田区"}});
     Add(Ledger(), {{"氏名", "佐藤"}, {"売上", "20"}, {"住所", "大阪府"}});
     Add(Ledger(), {{"氏名", "鈴木"}, {"売上", "3"}, {"住所", "京都"}});
@@ -175,7 +175,7 @@ TEST_F(ListPrintTest, FramedListBreaksPagesAndClosesEachFrame) {
     for (const auto& part : {record("  │山田  │   1000 │", "  │東京都千 │"),
                              record("  │佐藤  │     20 │", "  │大阪府   │")})
         page1.insert(page1.end(), part.begin(), part.end());
-    page1.push_back(bottom);
+    // A page that ends because it is full has no bottom rule.
     ExpectLines(out.pages[0], FirstOf(out.pages[0], ListLineKind::TopRule), page1);
 
     std::vector<Expected> page2 = head;
@@ -196,6 +196,16 @@ TEST_F(ListPrintTest, FramedListBreaksPagesAndClosesEachFrame) {
                      {ListLineKind::TitleRule, "───────────"},
                      {ListLineKind::Blank, ""},
                      {ListLineKind::Blank, ""}});
+
+    // Rows only: every page ends with the plain rule, the full one too.
+    in.settings.frame = FrameStyle::Rows;
+    const ListPrintout rows = Layout(in);
+    ASSERT_EQ(rows.pages.size(), 2u);
+    for (const ListPage& page : rows.pages) {
+        ASSERT_FALSE(page.lines.empty());
+        EXPECT_EQ(page.lines.back().kind, ListLineKind::BottomRule);
+        EXPECT_EQ(U(page.lines.back().text), "  ───────");
+    }
 }
 
 TEST_F(ListPrintTest, RowStyleRulesWithoutJunctionsAndOnePageForAPageSizeOfOne) {

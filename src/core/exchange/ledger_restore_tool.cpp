@@ -1,10 +1,12 @@
 #include "core/exchange/ledger_restore_tool.h"
 
+#include <filesystem>
 #include <ostream>
 #include <system_error>
 
 #include "core/exchange/ledger_backup.h"
 #include "core/settings/startup_settings.h"
+#include "core/store/file_modes.h"
 #include "core/store/ledger_tables.h"
 #include "core/store/record_store.h"
 #include "core/text/cp932.h"

@@ -11,7 +11,7 @@
 
 #include "core/exchange/inspection_tables.h"
 #include "core/exchange/invoicing_tables.h"
-#include "core/ledgerwin/month_tabs.h"
+#include "core/ledger/month_tabs.h"
 #include "core/ledgerwin/receive_data_form.h"
 #include "core/store/ledger_tables.h"
 #include "core/store/record_store.h"
@@ -81,7 +81,7 @@ TEST_F(DemoShopTest, OpensOnTodaysMonthWithItsInvoicesAndTheOpenMonthCloses) {
     // Straight into the ledger: no company prompt, no message.
     EXPECT_TRUE(questions.AskedList().empty());
 
-    const std::string today_label = MonthTabsForToday(clock_.Today(), 0).front().label;
+    const std::string today_label = ledger::MonthTabsForToday(clock_.Today(), 0).front().label;
     ASSERT_EQ(form.Tabs().size(), 4u);
     EXPECT_EQ(form.Tabs().front().label, today_label);
     EXPECT_EQ(form.State().SelectedMonthLabel, today_label);

@@ -222,26 +222,38 @@ std::string PostReader::PostRead(std::string_view address) {
 SequentialPostRead::SequentialPostRead(std::string_view bytes) {
     PostalLines reader(bytes);
     std::string_view text;
-    while (reader.Next(text))
+    while (reader.Next(text)) {
         lines_.push_back(ParsePostLine(text));
+        if (!lines_.back().city.empty()) AddPrefecture(prefectures_, lines_.back().prefecture);
+    }
+    next_run_.resize(lines_.size());
+    for (size_t i = lines_.size(); i-- > 0;) {
+        const bool same = i + 1 < lines_.size() &&
+                          lines_[i].prefecture == lines_[i + 1].prefecture &&
+                          lines_[i].city == lines_[i + 1].city;
+        next_run_[i] = same ? next_run_[i + 1] : i + 1;
+    }
 }
 
 std::string SequentialPostRead::Find(std::string_view address) const {
-    std::vector<std::string_view> prefectures;
-    for (const PostLine& line : lines_)
-        if (!line.city.empty()) AddPrefecture(prefectures, line.prefecture);
+    const std::vector<CityStart> starts = CityStarts(address, prefectures_);
     Reach best;
     Fallback fallback;
-    for (uint32_t i = 0; i < lines_.size(); ++i) {
-        const PostLine& line = lines_[i];
-        for (const CityStart& start : CityStarts(address, prefectures)) {
-            const size_t city_end = CityEnd(line, address, start);
+    for (size_t run = 0; run < lines_.size(); run = next_run_[run]) {
+        for (const CityStart& start : starts) {
+            // The lines of a run share their city: where it ends, or that it
+            // does not occur, holds for all of them.
+            const size_t city_end = CityEnd(lines_[run], address, start);
             if (city_end == std::string::npos) continue;
-            const Reach reach = AreaReach(line, address, city_end, i);
-            if (reach.line != kNone && reach.Better(best)) best = reach;
-            if (line.unlisted || line.whole_area) {
-                const Fallback f{city_end, line.unlisted ? 1 : 0, i};
-                if (f.Better(fallback)) fallback = f;
+            for (size_t i = run; i < next_run_[run]; ++i) {
+                const PostLine& line = lines_[i];
+                const auto index = static_cast<uint32_t>(i);
+                const Reach reach = AreaReach(line, address, city_end, index);
+                if (reach.line != kNone && reach.Better(best)) best = reach;
+                if (line.unlisted || line.whole_area) {
+                    const Fallback f{city_end, line.unlisted ? 1 : 0, index};
+                    if (f.Better(fallback)) fallback = f;
+                }
             }
         }
     }

@@ -101,6 +101,9 @@ class SequentialPostRead {
 
   private:
     std::vector<PostLine> lines_;
+    std::vector<std::string_view> prefectures_;
+    // For each line, the next line whose city or prefecture differs.
+    std::vector<size_t> next_run_;
 };
 
 }  // namespace ravelto::exchange

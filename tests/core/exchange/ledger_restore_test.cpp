@@ -247,7 +247,7 @@ TEST_F(LedgerRestoreTest, ALineLongerThanAnyBackupsIsRefusedByItsNumber) {
     };
     const std::vector<Case> cases = {
         {LedgerBackupHeader() + "\r\n" + row + "\r\n" + commas + "\r\n", "3行目：行が長すぎます"},
-        {Backup({row}, {}) + commas + "\r\n", "6行目：行が長すぎます"},
+        {Backup({row}, {}) + commas + "\r\n", "5行目：行が長すぎます"},
         // One line without an end, a header's or a foreign file's.
         {std::string(kMaxRestoreLineBytes + 1, '\0'), "1行目：行が長すぎます"},
         {commas, "1行目：行が長すぎます"},

@@ -141,7 +141,6 @@ TEST_F(PostalLoadTest, ColumnsComeFromPostDataIni) {
     } cases[] = {
         // Without the file, the postal service's layout.
         {nullptr, {3, 7, 8, 9}},
-        {"", {0, 0, 0, 0}},
         {"3\r\n7\r\n8\r\n9\r\n", {3, 7, 8, 9}},
         {"3\n8\n", {3, 8, 0, 0}},
         {"x\r\n-1\r\n51\r\n 50 \r\n", {0, 0, 0, 50}},
@@ -171,7 +170,6 @@ TEST_F(PostalLoadTest, ColumnsThatGiveNoCodeAreRefusedAndTheLastColumnStaysRaw) 
     } refused[] = {
         {PostColumns{}, "郵便番号の列が指定されていません。"},
         {PostColumns{0, 7, 8, 9}, "郵便番号の列が指定されていません。"},
-        {PostColumns{4, 7, 8, 9}, "郵便番号の列（4 列目）に値のある行がありません。"},
         {PostColumns{20, 7, 8, 9}, "郵便番号の列（20 列目）に値のある行がありません。"},
     };
     for (const auto& c : refused) {

@@ -27,6 +27,8 @@ inline constexpr const char* kColorLabels[3] = {"ﾀｲﾄﾙの色", "境界線
 inline constexpr const char* kPassCaption = "パスワード";
 inline constexpr const char* kPassSetCaption = "パスワードの設定";
 inline constexpr const char* kPassPrompt = "パスワードを入力してください。";
+inline constexpr const char* kPassConfirmCaption = "パスワードの確認";
+inline constexpr const char* kPassConfirmPrompt = "確認のため、もう一度入力してください。";
 inline constexpr const char* kListEditCaption = "ﾘｽﾄ修正";
 inline constexpr const char* kPaymentKindsHeading = "”入金種別”の修正";
 inline constexpr const char* kVersionCaption = "ﾊﾞｰｼﾞｮﾝ情報";
@@ -63,13 +65,18 @@ std::optional<TitleColors> EditTitleColors(Questions& questions,
                                            const std::filesystem::path& start_dir,
                                            const TitleColors& current);
 
-// パスワードの設定: asks for the new password; after OK RcPass.INI holds the
-// text typed (empty removes the password from the next start). Returns true
-// when the file was written.
+// パスワードの設定: asks for the new password twice; two texts that differ are
+// refused with a message and asked for again. After OK RcPass.INI holds the
+// text as typed (empty removes the password from the next start). Returns
+// true when the file was written.
 bool SetStartupPassword(Questions& questions, const std::filesystem::path& start_dir);
 
+// Tries the start-up prompt gives before the program ends.
+inline constexpr int kPasswordTries = 3;
+
 // The start-up prompt. True when no password is set or the text typed is
-// exactly the password; closing the prompt without OK refuses.
+// exactly the password; a wrong text is said so and asked again, up to
+// kPasswordTries in all. Closing the prompt without OK refuses at once.
 bool AskStartupPassword(Questions& questions, std::string_view startup_password);
 
 // リスト修正 ▸ 入金種別: edits the payment kinds. After OK the memo's lines

@@ -20,6 +20,10 @@ class QComboBox;
 class QLineEdit;
 class QScrollBar;
 
+namespace ravelto::ledgerwin {
+struct RecordControl;
+}
+
 namespace ravelto::ui {
 
 class RecordPanel : public QFrame {
@@ -89,6 +93,8 @@ class RecordPanel : public QFrame {
 
   private:
     void ApplyColors();
+    // The panel a control stands in: the furigana row, Panel3 or the block.
+    QWidget* AreaOf(const ledgerwin::RecordControl& c) const;
     struct Bound {
         const char* name;
         const char* field;

@@ -165,12 +165,15 @@ void TReceiveDataForm::BuildMenus() {
 
     QMenu* search = bar->addMenu(Q("検索(&S)"));
     search->setObjectName(QStringLiteral("Search1"));
-    // A search may show another month: the grid scrolls to the record found.
+    // A search may show another month: the grid scrolls to the record found,
+    // which takes the focus in the field searched.
     auto find = [this](void (ledgerwin::ReceiveDataForm::*command)()) {
         return [this, command] {
             Command([this, command] { (core_.get()->*command)(); });
             grid_->FollowCursor();
             Render();
+            if (core_->FoundField() >= 0 && grid_->RowCount() > 0)
+                grid_->FocusCurrent(grid_->Panel(0)->ControlName(core_->FoundField()));
         };
     };
     connect(AddAction(search, "Find1", Q("検索(&F)"), QKeySequence(Qt::CTRL | Qt::Key_F)),

@@ -210,6 +210,11 @@ QWidget* RecordPanel::Control(const char* name) const {
     return nullptr;
 }
 
+const char* RecordPanel::ControlName(int field) const {
+    const Bound* b = BoundOfField(field);
+    return b != nullptr ? b->name : nullptr;
+}
+
 QLineEdit* RecordPanel::Memo(const char* name) const {
     return qobject_cast<QLineEdit*>(Control(name));
 }
@@ -454,9 +459,18 @@ bool RecordPanel::eventFilter(QObject* watched, QEvent* event) {
     const int field = b->field_index;
     auto* check = qobject_cast<QCheckBox*>(b->widget);
     switch (event->type()) {
-        case QEvent::FocusIn:
+        case QEvent::FocusIn: {
+            // The focus coming back with the window (a dialog or a menu has
+            // closed) is not the user choosing this record: the command may
+            // have made another record current, and that one keeps it.
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) {
+                if (!current_) emit FocusReturned(b->name);
+                break;
+            }
             emit Clicked();
             break;
+        }
         case QEvent::MouseButtonPress:
             emit Clicked();
             if (FieldClick && field >= 0) FieldClick(field);
@@ -600,6 +614,11 @@ void RecordGrid::Rebuild() {
         auto* panel = new RecordPanel(this);
         const int row = static_cast<int>(panels_.size());
         connect(panel, &RecordPanel::Clicked, this, [this, row] { ActivateRow(row); });
+        // Once the focus has settled, it moves on to the current record.
+        connect(panel, &RecordPanel::FocusReturned, this, [this](const char* name) {
+            QMetaObject::invokeMethod(
+                this, [this, name] { FocusCurrent(name); }, Qt::QueuedConnection);
+        });
         panel->FieldKey = [this, row](int field) {
             if (FieldKey && !rebuilding_) FieldKey(row, field);
         };
@@ -644,6 +663,16 @@ void RecordGrid::Rebuild() {
         if (focus_name != nullptr && current_row_ != old_row)
             Panel(current_row_)->Control(focus_name)->setFocus(Qt::OtherFocusReason);
     }
+}
+
+void RecordGrid::FocusCurrent(const char* name) {
+    if (table_ == nullptr || panels_.empty()) return;
+    FollowCursor();
+    if (current_row_ < 0) return;
+    QWidget* control = name != nullptr ? Panel(current_row_)->Control(name) : nullptr;
+    if (control == nullptr || control->focusPolicy() == Qt::NoFocus)
+        control = Panel(current_row_)->Control("YomiDBMemo1");
+    if (control != nullptr && !control->hasFocus()) control->setFocus(Qt::OtherFocusReason);
 }
 
 void RecordGrid::ActivateRow(int row) {

@@ -75,12 +75,17 @@ class RecordPanel : public QFrame {
     // "readOnly" property).
     bool IsEditable(const char* name) const;
     QWidget* Control(const char* name) const;
+    // The name of the control bound to `field`, or nullptr.
+    const char* ControlName(int field) const;
     QLineEdit* Memo(const char* name) const;
     QWidget* KanaPanel() const { return kana_panel_; }
     QWidget* LeftPanel1() const { return left_panel_; }
 
   signals:
     void Clicked();
+    // The focus came back to control `name` with the window while another
+    // record is current.
+    void FocusReturned(const char* name);
 
   protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -145,6 +150,9 @@ class RecordGrid : public QWidget {
     int CurrentRow() const { return current_row_; }
     // Makes the record of a row current, as a click on its panel does.
     void ActivateRow(int row);
+    // Brings the current record into sight and gives the focus to its
+    // control `name` (the name memo when it has none that takes it).
+    void FocusCurrent(const char* name);
 
     // Before a scroll shows another record in the current record's panel:
     // what was typed there is committed first. False: refused, the grid

@@ -208,7 +208,17 @@ void ReceiveDataForm::SettleDayClick(int settle_day) {
                     sj("(売上日 >= ") + store::QuoteValue(std::min(start, start_was)) +
                     sj(") and  (売上日 <= ") + store::QuoteValue(std::max(end, end_was)) + ")");
                 if (!ledger_.Filtered()) ledger_.SetFiltered(true);
-                RecordDelete();
+                {
+                    // What is given back is keyed as the records of the day
+                    // in force until the change is done, like the rest of
+                    // the month; only the invoices are those of the new period.
+                    const exchange::ImportContext context = ContextOf(state_, view_);
+                    FlagRestore day(state_.SettleDay);
+                    state_.SettleDay = day_was;
+                    state_.InvoicingLink = 3;
+                    exchange::UndoImport(*invoicing_, *import_memo_, ledger_, totals_, context,
+                                         state_.AmountSnapshot);
+                }
                 ledger_.SetFilter(MonthFilterOf(view_.tab_index));
                 RecordInsert();
                 if (totals_.GetState() != store::State::Browse) totals_.Post();

@@ -53,7 +53,7 @@ namespace {
 
 // Bump when the generator makes different ledgers: older caches are then left
 // aside and a new one is made.
-constexpr int kCacheVersion = 2;
+constexpr int kCacheVersion = 3;
 constexpr const char* kInfoFile = "ledger.txt";
 
 void WriteInfo(const fs::path& file, const ledger::GeneratedLedger& info) {

@@ -21,6 +21,7 @@
 #include "core/print/printer_choice.h"
 #include "core/settings/company_info.h"
 #include "core/settings/registration_number.h"
+#include "core/settings/reiwa_option.h"
 #include "core/settings/settings_file.h"
 #include "core/settings/startup_settings.h"
 #include "core/settings/title_colors.h"

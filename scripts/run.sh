@@ -26,10 +26,16 @@ if [ "${1:-}" = "--demo" ]; then
   shift 2
   # The demo ledger lives in DIR/CARDATA: a CARDATA set in the environment
   # would point the program at another ledger.
+  unset_cardata=
+  [ -n "${CARDATA+set}" ] && unset_cardata="env -u CARDATA "
   unset CARDATA
   if [ -e "$demo/CARDATA/receive.DB" ] || [ -e "$demo/CARDATA/RcivTotal.db" ]; then
+    # Absolute paths, quoted for the shell: the command works from that
+    # folder or any other.
+    demo_abs="$(cd "$demo" && pwd)"
     echo "「$demo」には既に台帳（CARDATA）があります。デモの台帳は作りません。" >&2
-    echo "台帳のないフォルダを指定するか、そのまま開くには「cd $demo && $0」としてください。" >&2
+    echo "台帳のないフォルダを指定してください。その台帳を開くには:" >&2
+    printf '  cd %q && %s%q\n' "$demo_abs" "$unset_cardata" "$root/scripts/run.sh" >&2
     exit 1
   fi
 fi
@@ -39,19 +45,13 @@ fi
 
 if [ -n "$demo" ]; then
   mkdir -p "$demo"
-  # Four months of a small shop with carried balances, repeat customers (for
-  # the personal view and batch payments), total-invoice name groups, and the
-  # invoicing program beside it with this month's invoices to import, and the
-  # inspection program with the customers' vehicles (double-click 氏名).
-  "$root/build/src/app/ravelto-cli" generate --records 160 --per-month 40 --name-groups 3 \
-    --invoices 12 --inspection 40 --dir "$demo/CARDATA"
-  # Company information, so the first start goes straight to the ledger and
-  # invoices print a sender. Shift-JIS with CR LF, as the program keeps it.
-  if [ ! -e "$demo/User.INI" ]; then
-    printf '%s\r\n' "東京都品川区南大井６－１－１" "デモ自動車整備株式会社" \
-      "デモ自動車整備株式会社　御中" "03-3761-0000" "" "" "" |
-      iconv -f UTF-8 -t CP932 >"$demo/User.INI"
-  fi
+  # Four months of a small shop up to today with carried balances, repeat
+  # customers (for the personal view and batch payments), total-invoice name
+  # groups, the invoicing program beside it with this month's invoices to
+  # import, the inspection program with the customers' vehicles (double-click
+  # 氏名), and the company information, so the first start goes straight to
+  # the ledger.
+  "$root/build/src/app/ravelto-cli" generate --demo --dir "$demo/CARDATA"
   cd "$demo"
 fi
 

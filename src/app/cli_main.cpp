@@ -4,7 +4,6 @@
 #include <cstring>
 #include <exception>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -12,19 +11,14 @@
 #include <string_view>
 #include <vector>
 
-#include "core/accounting/name_group_generator.h"
-#include "core/exchange/inspection_generator.h"
-#include "core/exchange/invoice_generator.h"
 #include "core/exchange/ledger_backup_tool.h"
 #include "core/exchange/ledger_check.h"
 #include "core/exchange/ledger_restore_tool.h"
 #include "core/exchange/postal_generator.h"
 #include "core/ledger/ledger_generator.h"
-#include "core/print/demo_forms.h"
-#include "core/print/form_name_list.h"
-#include "core/store/ledger_tables.h"
-#include "core/store/record_store.h"
+#include "core/ledgerwin/demo_shop.h"
 #include "core/text/cp932.h"
+#include "core/text/eradate.h"
 #include "platform/ledger_lock.h"
 
 namespace {
@@ -34,6 +28,9 @@ constexpr const char* kUsage =
     "        ravelto-cli generate --records 件数 --dir フォルダ [--seed 数] [--per-month 件数] "
     "[--settle-day 日] [--name-groups 組数] [--invoices 件数] [--inspection 台数] "
     "[--month 最新の年月(YYYYMM)]\n"
+    "        ravelto-cli generate --demo --dir フォルダ [上の指定…]\n"
+    "        （--demo: "
+    "今月までの4か月の見本の店。請求書、車検管理表、自社情報（User.INI）も作ります）\n"
     "        ravelto-cli backup ファイル [--from 月 --to 月]（詳しくは backup --help）\n"
     "        ravelto-cli restore ファイル [--append] [--columns 項目,…]（詳しくは restore "
     "--help）\n"
@@ -58,6 +55,21 @@ std::optional<long long> Number(std::string_view text) {
 
 // The start directory of a database directory, where the ledger window
 // looks for the sibling programs: its parent when it is named CARDATA.
+// Whether a command may write the ledger: this copy holds its lock. A folder
+// that cannot be written is left to the tables to report; a ledger whose
+// lock cannot be taken at all is never written, as one in use.
+bool LockedForWriting(ravelto::platform::LedgerLock& lock) {
+    switch (lock.Acquire()) {
+        case ravelto::platform::LedgerLockState::Held:
+        case ravelto::platform::LedgerLockState::NotWritable:
+            return true;
+        case ravelto::platform::LedgerLockState::InUse:
+        case ravelto::platform::LedgerLockState::NoLock:
+            return false;
+    }
+    return false;
+}
+
 std::filesystem::path StartDirOf(const std::string& dir) {
     std::filesystem::path start = std::filesystem::absolute(dir);
     if (start.filename().empty()) start = start.parent_path();
@@ -65,18 +77,22 @@ std::filesystem::path StartDirOf(const std::string& dir) {
     return start;
 }
 
-// Writes a synthetic ledger into DIR/receive.DB and DIR/RcivTotal.db, and name
-// groups of its customers into DIR/RcTotalName.DB when asked.
+// Writes a synthetic ledger into DIR/receive.DB and DIR/RcivTotal.db, and
+// what else the options ask for (ledgerwin/demo_shop.h). --demo starts from
+// the demo shop of today; the options after it change it.
 int Generate(int argc, char** argv) {
-    ravelto::ledger::GeneratorOptions options;
+    ravelto::ledgerwin::DemoShopOptions options;
+    ravelto::ledger::GeneratorOptions& ledger = options.ledger;
     std::string dir;
     bool have_records = false;
-    int name_groups = 0;
-    int invoices = 0;
-    int inspection = 0;
     bool have_per_month = false;
     for (int i = 2; i < argc; ++i) {
         std::string_view arg = argv[i];
+        if (arg == "--demo") {
+            options = ravelto::ledgerwin::DemoShopToday(ravelto::SystemClock());
+            have_records = have_per_month = true;
+            continue;
+        }
         if (i + 1 >= argc) {
             std::cerr << "「" << arg << "」の値がありません。\n" << kUsage;
             return 2;
@@ -92,27 +108,28 @@ int Generate(int argc, char** argv) {
             return 2;
         }
         if (arg == "--records" && *n >= 1 && *n <= 10000000) {
-            options.records = static_cast<int>(*n);
+            ledger.records = static_cast<int>(*n);
             have_records = true;
         } else if (arg == "--month" && *n >= 190001 && *n <= 208712 && *n % 100 >= 1 &&
                    *n % 100 <= 12) {
             // The newest month, YYYYMM (a ledger of today's months).
-            options.year = static_cast<int>(*n / 100);
-            options.month = static_cast<int>(*n % 100);
+            ledger.year = static_cast<int>(*n / 100);
+            ledger.month = static_cast<int>(*n % 100);
+            ledger.newest_day = 0;
         } else if (arg == "--seed") {
-            options.seed = static_cast<uint64_t>(*n);
+            ledger.seed = static_cast<uint64_t>(*n);
         } else if (arg == "--per-month" && *n >= 1 && *n <= 100000) {
-            options.per_month = static_cast<int>(*n);
+            ledger.per_month = static_cast<int>(*n);
             have_per_month = true;
         } else if (arg == "--settle-day" &&
                    (*n == 0 || *n == 5 || *n == 10 || *n == 15 || *n == 20 || *n == 25)) {
-            options.settle_day = static_cast<int>(*n);
+            ledger.settle_day = static_cast<int>(*n);
         } else if (arg == "--name-groups" && *n <= 10000) {
-            name_groups = static_cast<int>(*n);
+            options.name_groups = static_cast<int>(*n);
         } else if (arg == "--invoices" && *n <= 100000) {
-            invoices = static_cast<int>(*n);
+            options.invoices = static_cast<int>(*n);
         } else if (arg == "--inspection" && *n <= 100000) {
-            inspection = static_cast<int>(*n);
+            options.inspection = static_cast<int>(*n);
         } else {
             std::cerr << "「" << arg << " " << value << "」は使えません。\n" << kUsage;
             return 2;
@@ -125,61 +142,11 @@ int Generate(int argc, char** argv) {
     // Without --per-month a large ledger keeps to a hundred years of months:
     // era dates begin with Meiji and the window shows at most 2000 month tabs.
     if (!have_per_month)
-        options.per_month = std::max(options.per_month, (options.records + 1199) / 1200);
-    options.invoicing = invoices > 0;
+        ledger.per_month = std::max(ledger.per_month, (ledger.records + 1199) / 1200);
     try {
-        // Any table there may be a shop's real data: nothing is written over it.
-        std::error_code ec;
-        for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
-            std::string ext = entry.path().extension().string();
-            for (char& ch : ext)
-                ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-            // .ravelto.db is the store's own empty main file, not a table.
-            if (ext == ".db" && !entry.path().filename().string().starts_with(".")) {
-                std::cerr << "「" << dir << "」には表（" << entry.path().filename().string()
-                          << "）が既にあります。空のフォルダを指定してください。\n";
-                return 1;
-            }
-        }
-        ravelto::store::Database db(dir);
-        auto made = ravelto::ledger::GenerateLedger(db, options);
-        std::cout << made.records << "件の台帳と" << made.month_labels.size()
-                  << "か月分の合計を作りました（" << ravelto::Cp932ToUtf8(made.month_labels.front())
-                  << "～" << ravelto::Cp932ToUtf8(made.month_labels.back()) << "）。\n";
-        if (name_groups > 0)
-            std::cout << ravelto::accounting::GenerateNameGroups(db, name_groups)
-                      << "組の合計請求書氏名を作りました。\n";
-        {
-            // Two print forms over pre-printed backgrounds, so that 定型印刷
-            // works at once; a start directory with forms of its own keeps them.
-            const std::filesystem::path start = StartDirOf(dir);
-            if (std::filesystem::exists(start / ravelto::print::kFormNameFile, ec)) {
-                std::cout << "印刷フォームの一覧（" << ravelto::print::kFormNameFile
-                          << "）が既にあるので、見本の印刷フォームは作りません。\n";
-            } else {
-                ravelto::print::WriteDemoForms(db, start);
-                std::cout << "印刷フォーム「請求書」「合計請求書」と用紙の画像を作りました。\n";
-            }
-        }
-        if (invoices > 0) {
-            ravelto::exchange::InvoiceOptions invoice_options;
-            invoice_options.invoices = invoices;
-            invoice_options.year = options.year;
-            invoice_options.month = options.month;
-            invoice_options.settle_day = options.settle_day;
-            invoice_options.seed = options.seed + 1;
-            std::cout << ravelto::exchange::GenerateInvoices(dir, invoice_options)
-                      << "件の請求書を作りました。\n";
-            std::ofstream(StartDirOf(dir) / "Pellwin.exe") << "";
-        }
-        if (inspection > 0) {
-            ravelto::exchange::InspectionOptions inspection_options;
-            inspection_options.vehicles = inspection;
-            inspection_options.seed = options.seed + 2;
-            std::cout << ravelto::exchange::GenerateInspectionTables(dir, inspection_options)
-                      << "台の車検管理表を作りました。\n";
-            std::ofstream(StartDirOf(dir) / "Tessaro.exe") << "";
-        }
+        for (const std::string& line :
+             ravelto::ledgerwin::MakeDemoShop(dir, StartDirOf(dir), options))
+            std::cout << line << "\n";
         return 0;
     } catch (const std::exception& e) {
         std::cerr << e.what() << "\n";
@@ -261,7 +228,7 @@ int Check(int argc, char** argv) {
     return ravelto::exchange::RunCheckCommand(
         command, clock, std::cout, std::cerr, [&lock](const std::filesystem::path& dir) {
             lock = std::make_unique<ravelto::platform::LedgerLock>(dir);
-            return lock->Acquire() != ravelto::platform::LedgerLockState::InUse;
+            return LockedForWriting(*lock);
         });
 }
 
@@ -384,11 +351,11 @@ int Restore(int argc, char** argv) {
     }
     const ravelto::SystemClock clock;
     std::unique_ptr<ravelto::platform::LedgerLock> lock;
-    return ex::RunRestoreTool(
-        options, clock, std::cout, std::cerr, [&lock](const std::filesystem::path& dir) {
-            lock = std::make_unique<ravelto::platform::LedgerLock>(dir);
-            return lock->Acquire() != ravelto::platform::LedgerLockState::InUse;
-        });
+    return ex::RunRestoreTool(options, clock, std::cout, std::cerr,
+                              [&lock](const std::filesystem::path& dir) {
+                                  lock = std::make_unique<ravelto::platform::LedgerLock>(dir);
+                                  return LockedForWriting(*lock);
+                              });
 }
 
 }  // namespace

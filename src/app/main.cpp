@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "core/accounting/name_groups.h"
+#include "core/ledgerwin/sales_date_key_mend.h"
 #include "core/print/print_order.h"
 #include "core/print/print_widths.h"
 #include "core/store/ledger_tables.h"
@@ -112,15 +113,7 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    try {
-        ledger::MendJanuaryLabelKeys(*db, *ledger);
-    } catch (const std::exception& error) {
-        // Nothing of it was written; the ledger works as before and the
-        // next start tries again.
-        QMessageBox::warning(nullptr, title,
-                             QStringLiteral("台帳の並び順の番号（項番）を直せませんでした。\n\n%1")
-                                 .arg(QString::fromUtf8(error.what())));
-    }
+    ledgerwin::MendSalesDateKeysAtStart(*db, *ledger, questions);
 
     SystemClock clock;
     std::unique_ptr<platform::CapsLock> caps_lock = platform::MakeCapsLock();

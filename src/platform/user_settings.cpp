@@ -1,11 +1,14 @@
 #include "platform/user_settings.h"
 
-#include <QDir>
-#include <QFileInfo>
+#include <QFile>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QVariant>
+#include <filesystem>
 #include <memory>
+#include <system_error>
+
+#include "core/store/file_modes.h"
 
 namespace ravelto::platform {
 
@@ -55,11 +58,20 @@ std::optional<int32_t> QtUserSettings::ReadInt(const QString& key, const QString
 
 void QtUserSettings::WriteInt(const QString& key, const QString& name, int32_t value) {
 #ifndef _WIN32
-    QDir().mkpath(QFileInfo(file_).absolutePath());
+    const std::filesystem::path path(QFile::encodeName(file_).toStdString());
+    std::error_code ec;
+    store::MakeFolders(path.parent_path(), ec);
+    const bool existed = std::filesystem::exists(path, ec);
 #endif
     auto settings = Open(file_, key);
     settings->setValue(name, static_cast<int>(value));
     settings->sync();
+#ifndef _WIN32
+    // A new file gets the umask's permissions from Qt; a file that is there
+    // keeps its own.
+    if (!existed && std::filesystem::exists(path, ec))
+        std::filesystem::permissions(path, store::NewFileMode(path.parent_path()), ec);
+#endif
     if (settings->status() != QSettings::NoError)
         throw UserSettingsError("ウィンドウの位置を保存できません（" +
                                 (file_.isEmpty() ? key : file_).toStdString() + "）。");

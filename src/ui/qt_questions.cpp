@@ -387,14 +387,15 @@ TPrDateSelDlg* QtQuestions::PrDateSelDlg() {
 }
 
 std::optional<print::ListPrintSettings> QtQuestions::EditListPrintSettings(
-    const ListPrintSettingsRequest& request) {
+    const print::ListPrintSettingsRequest& request) {
     TPrintPatDlg* dialog = PrintPatDlg();
     dialog->SetValues(request.settings);
     if (dialog->exec() != QDialog::Accepted) return std::nullopt;
     return dialog->Values();
 }
 
-std::optional<print::WidthGrid> QtQuestions::EditPrintWidths(const PrintWidthsRequest& request) {
+std::optional<print::WidthGrid> QtQuestions::EditPrintWidths(
+    const print::PrintWidthsRequest& request) {
     TInDTLenForm* dialog = InDTLenForm();
     dialog->SetValues(request.fields, request.grid);
     if (dialog->exec() != QDialog::Accepted) return std::nullopt;

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include "core/ledger/questions.h"
+#include "core/print/list_print_questions.h"
 
 namespace ravelto::print {
 class PrintOrder;
@@ -39,7 +40,7 @@ class TToolEditForm;
 class TCFormDlg;
 class TPutSetDlg;
 
-class QtQuestions : public Questions {
+class QtQuestions : public Questions, public print::ListPrintQuestions {
   public:
     explicit QtQuestions(QWidget* parent = nullptr);
     ~QtQuestions() override;
@@ -90,8 +91,9 @@ class QtQuestions : public Questions {
 
     // TPrintPatDlg, TInDTLenForm and TPrDateSelDlg, created on first use and kept.
     std::optional<print::ListPrintSettings> EditListPrintSettings(
-        const ListPrintSettingsRequest& request) override;
-    std::optional<print::WidthGrid> EditPrintWidths(const PrintWidthsRequest& request) override;
+        const print::ListPrintSettingsRequest& request) override;
+    std::optional<print::WidthGrid> EditPrintWidths(
+        const print::PrintWidthsRequest& request) override;
     std::optional<int> ChoosePrintRange(const PrintRangeRequest& request) override;
     TPrintPatDlg* PrintPatDlg();
     TInDTLenForm* InDTLenForm();

@@ -62,4 +62,28 @@ grep -q '台帳 1 件' "$work/out" || fail "columns: $(cat "$work/out")"
 { head -n 1 ../full.CSV; printf 'x,'; tail -n +2 ../full.CSV; } >../shifted.CSV
 expect 3 restore ../shifted.CSV
 grep -q '^2行目' "$work/err" || fail "the shifted row was not listed: $(cat "$work/err")"
+
+# A line longer than any backup's: refused by its number, nothing changed.
+{ head -n 2 ../full.CSV; head -c 9000000 /dev/zero | tr '\0' ','; printf '\r\n'; } >../long.CSV
+expect 0 backup before2.csv
+expect 1 restore ../long.CSV
+grep -q '3行目：行が長すぎます' "$work/err" || fail "long line: $(cat "$work/err")"
+expect 0 backup after2.csv
+cmp -s after2.CSV before2.CSV || fail "a refused long line changed the ledger"
+
+# A CARDATA that is no folder: each command says so in Japanese.
+cd "$work"
+mkdir nofolder && cd nofolder
+touch CARDATA
+ln -s "$work/nowhere" dangling
+for data in CARDATA "$work/nofolder/dangling"; do
+  for command in "restore ../full.CSV" "backup b.csv" "check" "generate --records 10 --dir $data"; do
+    rc=0
+    CARDATA="$data" "$cli" $command >"$work/out" 2>"$work/err" || rc=$?
+    [ "$rc" -ne 0 ] || fail "$command with CARDATA=$data: status 0"
+    grep -q 'ません' "$work/err" || fail "$command with CARDATA=$data: $(cat "$work/err")"
+    ! grep -qi 'filesystem\|error' "$work/err" || fail "$command with CARDATA=$data: $(cat "$work/err")"
+  done
+done
+[ -f CARDATA ] && [ ! -s CARDATA ] && [ ! -e dangling ] || fail "a command changed what CARDATA named"
 exit 0

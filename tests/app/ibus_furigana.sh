@@ -181,13 +181,16 @@ done
 as_user=()
 if [ "$(id -u)" = 0 ]; then
   as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
-  # A build in a folder nobody may enter (a home directory): the program is
-  # run from a copy.
-  if ! "${as_user[@]}" test -x "$bin"; then
-    cp "$bin" "$work/ravelto"
-    bin="$work/ravelto"
-  fi
+  # The clone may lie in a folder nobody may enter (a home of mode 0700, a
+  # mktemp -d folder): nobody runs copies of this script and of the program
+  # from the work folder.
+  mkdir -p "$work/bin"
+  cp "$self" "$work/bin/ibus_furigana.sh"
+  cp "$bin" "$work/bin/ravelto"
+  self="$work/bin/ibus_furigana.sh"
+  bin="$work/bin/ravelto"
   chown -R 65534:65534 "$work"
+  "${as_user[@]}" test -x "$self" -a -x "$bin" || fail "the user nobody cannot run $work/bin"
 fi
 
 # mozc wants its configuration in HOME: start in hiragana input.

@@ -81,6 +81,14 @@ std::optional<PeriodResult> ScriptedQuestions::ChoosePeriod(const PeriodRequest&
 }
 
 FindResult ScriptedQuestions::Find(const FindRequest& request) {
+    if (!answers_.empty()) {
+        if (auto* answer = std::any_cast<FindAnswer>(&answers_.front())) {
+            const FindAnswer shown = std::move(*answer);
+            answers_.pop_front();
+            asked_.push_back({"find", request.field, request});
+            return shown(request);
+        }
+    }
     return Take<FindResult>("find", request.field, request,
                             FindResult{false, request.field, request.text, request.method});
 }
@@ -135,13 +143,13 @@ int ScriptedQuestions::ChooseDateWord(const DateChoiceRequest& request) {
 }
 
 std::optional<print::ListPrintSettings> ScriptedQuestions::EditListPrintSettings(
-    const ListPrintSettingsRequest& request) {
+    const print::ListPrintSettingsRequest& request) {
     return Take<std::optional<print::ListPrintSettings>>("list-print-settings", {}, request,
                                                          std::nullopt);
 }
 
 std::optional<print::WidthGrid> ScriptedQuestions::EditPrintWidths(
-    const PrintWidthsRequest& request) {
+    const print::PrintWidthsRequest& request) {
     return Take<std::optional<print::WidthGrid>>("print-widths", {}, request, std::nullopt);
 }
 

@@ -7,15 +7,21 @@
 
 #include <any>
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "core/ledger/questions.h"
+#include "core/print/list_print_questions.h"
 
 namespace ravelto::testing {
 
-class ScriptedQuestions : public Questions {
+class ScriptedQuestions : public Questions, public print::ListPrintQuestions {
   public:
+    // The search dialog answered by a function of its request: a test that
+    // shows the real dialog in its place.
+    using FindAnswer = std::function<FindResult(const FindRequest&)>;
+
     struct Asked {
         std::string kind;  // "message", "input", "open", "save", "password", "company",
                            // "colors", "list", "version", "date", "batch", "period",
@@ -27,7 +33,8 @@ class ScriptedQuestions : public Questions {
     // The next answer. Types: Answer (Message), std::optional<std::string>
     // (InputBox, AskPassword, PickDate), std::optional<std::filesystem::path> (file
     // dialogs), CompanyInfoResult, std::optional<TitleColors>,
-    // std::optional<std::vector<std::string>>, FindResult (Find). ShowVersion takes none.
+    // std::optional<std::vector<std::string>>, FindResult or FindAnswer (Find). ShowVersion
+    // takes none.
     template <class T>
     ScriptedQuestions& Then(T answer) {
         answers_.emplace_back(std::move(answer));
@@ -80,8 +87,9 @@ class ScriptedQuestions : public Questions {
     // Answers: std::optional<print::ListPrintSettings> ("list-print-settings"),
     // std::optional<print::WidthGrid> ("print-widths").
     std::optional<print::ListPrintSettings> EditListPrintSettings(
-        const ListPrintSettingsRequest& request) override;
-    std::optional<print::WidthGrid> EditPrintWidths(const PrintWidthsRequest& request) override;
+        const print::ListPrintSettingsRequest& request) override;
+    std::optional<print::WidthGrid> EditPrintWidths(
+        const print::PrintWidthsRequest& request) override;
     // Answer: std::optional<int> ("form-choice"), the entry picked or -1.
     std::optional<int> ChooseForm(const FormChoiceRequest& request) override;
 

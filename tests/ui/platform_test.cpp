@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/file.h>
@@ -7,6 +8,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <string>
 
 #include <QApplication>
 #include <QFile>
@@ -14,6 +17,9 @@
 #include <QTextBrowser>
 
 #include "core/settings/title_colors.h"
+#include "core/store/ledger_tables.h"
+#include "core/store/read_only_folders.h"
+#include "core/store/record_store.h"
 #include "core/text/cp932.h"
 #include "platform/caps_lock.h"
 #include "platform/help_viewer.h"
@@ -23,6 +29,7 @@
 #include "platform/system_colors.h"
 #include "platform/user_settings.h"
 #include "support/scripted_questions.h"
+#include "support/storage_faults.h"
 #include "support/workspace.h"
 
 namespace ravelto::platform {
@@ -170,6 +177,214 @@ TEST(LedgerLock, FolderThatCannotBeMadeIsLeftToTheTablesToReport) {
     EXPECT_FALSE(lock.Held());
 }
 
+// Two users of one machine for the tests that need them (root ignores file
+// permissions): neither needs an account; the second is nobody.
+constexpr uid_t kFirstUser = 65533;
+constexpr uid_t kSecondUser = 65534;
+constexpr gid_t kShopGroup = 65532;  // a group both clerks of a shop are in
+
+bool BecomeUser(uid_t uid, gid_t also_in) {
+    const gid_t groups[] = {also_in};
+    return ::setgroups(1, groups) == 0 && ::setgid(uid) == 0 && ::setuid(uid) == 0;
+}
+
+std::string StateName(LedgerLockState state) {
+    switch (state) {
+        case LedgerLockState::Held:
+            return "Held";
+        case LedgerLockState::InUse:
+            return "InUse";
+        case LedgerLockState::NotWritable:
+            return "NotWritable";
+        case LedgerLockState::NoLock:
+            return "NoLock";
+    }
+    return "?";
+}
+
+// fn run as `uid` in a child process; what it returned, or "skip".
+std::string AsUser(uid_t uid, gid_t also_in, const std::function<std::string()>& fn) {
+    return testing::InChildProcess([&] { return BecomeUser(uid, also_in); }, fn);
+}
+
+// A copy of the program run by another user, under a umask that keeps
+// everything it makes to itself: fn runs as `uid` in a child that stays
+// (with the locks fn took) until Stop.
+class OtherCopy {
+  public:
+    OtherCopy(uid_t uid, gid_t also_in, const std::function<std::string()>& fn) {
+        int out[2];
+        if (::pipe(out) != 0) return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::close(out[0]);
+            ::umask(077);
+            std::string said = BecomeUser(uid, also_in) ? fn() : "skip";
+            said += '\n';
+            if (::write(out[1], said.data(), said.size()) < 0) ::_exit(1);
+            for (;;)
+                ::pause();
+        }
+        ::close(out[1]);
+        char c = 0;
+        while (pid_ > 0 && ::read(out[0], &c, 1) == 1 && c != '\n')
+            said_ += c;
+        ::close(out[0]);
+    }
+    ~OtherCopy() { Stop(); }
+    const std::string& Said() const { return said_; }
+    void Stop() {
+        if (pid_ <= 0) return;
+        ::kill(pid_, SIGKILL);
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+        pid_ = -1;
+    }
+
+  private:
+    pid_t pid_ = -1;
+    std::string said_;
+};
+
+// A ledger folder every user may use, below the workspace.
+fs::path OpenFolder(const char* name, fs::perms mode) {
+    const fs::path dir = testing::Workspace::Root() / name / "CARDATA";
+    fs::create_directories(dir);
+    const fs::perms listed = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                             fs::perms::others_read | fs::perms::others_exec;
+    fs::permissions(testing::Workspace::Root(), listed);
+    fs::permissions(dir.parent_path(), listed);
+    fs::permissions(dir, mode);
+    return dir;
+}
+
+// The first user's copy made the lock file, and only that user may open
+// it: the second user's copy still sees the ledger in use, and takes it
+// once the first has ended.
+TEST(LedgerLock, AnotherUsersCopyIsSeenWhoeverMadeTheLockFile) {
+    if (::geteuid() != 0) GTEST_SKIP() << "two users need root to become them";
+    const fs::path data = OpenFolder("shared", fs::perms::all);
+    auto take = [&] {
+        LedgerLock lock(data);
+        return StateName(lock.Acquire());
+    };
+    OtherCopy first(kFirstUser, kFirstUser, [&] {
+        auto* held = new LedgerLock(data);  // held until the copy ends
+        return StateName(held->Acquire());
+    });
+    ASSERT_EQ(first.Said(), "Held");
+    const fs::path file = data / LedgerLock::kFileName;
+    ASSERT_EQ(fs::status(file).permissions() & fs::perms::others_all, fs::perms::none);
+    ASSERT_EQ(AsUser(kSecondUser, kSecondUser,
+                     [&] { return std::to_string(::access(file.c_str(), R_OK)); }),
+              "-1");
+
+    EXPECT_EQ(AsUser(kSecondUser, kSecondUser, take), "InUse");
+    EXPECT_EQ(take(), "InUse");
+    first.Stop();
+    EXPECT_EQ(AsUser(kSecondUser, kSecondUser, take), "Held");
+}
+
+// A folder that can be neither listed nor locked by this user, the lock
+// file being another's: this copy cannot know whether another writes the
+// ledger, so it shows it and writes nothing.
+TEST(LedgerLock, ALedgerThatCannotBeLockedIsOnlyRead) {
+    if (::geteuid() != 0) GTEST_SKIP() << "two users need root to become them";
+    const fs::path data = OpenFolder("unlisted", fs::perms::owner_all);
+    {
+        store::Database db(data);
+        store::Table& ledger = db.Open(ledger::ReceiveTable());
+        ledger.Append();
+        ledger.SetText(sj("氏名"), sj("山田一郎"));
+        ledger.Post();
+    }
+    {
+        LedgerLock made(data);
+        ASSERT_EQ(made.Acquire(), LedgerLockState::Held);
+    }
+    // The tables may be written by all; the folder entered and written, not listed.
+    for (const auto& e : fs::directory_iterator(data))
+        if (e.path().filename() != LedgerLock::kFileName)
+            fs::permissions(e.path(), fs::perms::owner_read | fs::perms::owner_write |
+                                          fs::perms::group_read | fs::perms::group_write |
+                                          fs::perms::others_read | fs::perms::others_write);
+    fs::permissions(data, fs::perms::owner_all | fs::perms::group_all | fs::perms::others_write |
+                              fs::perms::others_exec);
+    const fs::path table = data / "receive.DB";
+    const std::string before = testing::ReadFileBytes(table);
+
+    const std::string said = AsUser(kSecondUser, kSecondUser, [&] {
+        LedgerLock lock(data);
+        testing::ScriptedQuestions q;
+        q.Then(Answer::Ok);
+        std::string out = TakeLedger(lock, q) ? "started" : "refused";
+        out += " " + StateName(lock.Acquire());
+        for (const auto& asked : q.AskedList())
+            out += "\n" + Cp932ToUtf8(asked.text);
+        store::Database db(data);
+        store::Table& ledger = db.Open(ledger::ReceiveTable());
+        out += "\n" + Cp932ToUtf8(ledger.Text(sj("氏名")));
+        ledger.Edit();
+        ledger.SetText(sj("氏名"), sj("佐藤"));
+        try {
+            ledger.Post();
+            out += "\nwritten";
+        } catch (const store::StoreError& e) {
+            out += "\nrefused: " + std::string(e.what());
+        }
+        return out;
+    });
+    fs::permissions(data, fs::perms::others_read, fs::perm_options::add);
+    ASSERT_NE(said, "skip");
+    EXPECT_EQ(said.rfind("started NoLock\n", 0), 0u) << said;
+    EXPECT_NE(said.find("読み取り専用で開きます"), std::string::npos) << said;
+    EXPECT_NE(said.find("\n山田一郎\nrefused: "), std::string::npos) << said;
+    EXPECT_EQ(testing::ReadFileBytes(table), before);
+    EXPECT_FALSE(fs::exists(data / "receive.DB-journal"));
+}
+
+// A shop that shares its ledger folder with a group: what the first clerk's
+// copy makes there is the group's, so the second clerk, kept out while the
+// first works, keeps the same ledger after.
+TEST(LedgerLock, TheSecondClerkOfTheShopKeepsTheSharedLedger) {
+    if (::geteuid() != 0) GTEST_SKIP() << "two users need root to become them";
+    const fs::path data =
+        OpenFolder("shop", fs::perms::owner_all | fs::perms::group_all | fs::perms::set_gid);
+    ASSERT_EQ(::chown(data.c_str(), 0, kShopGroup), 0);
+    // One start of a clerk's copy: the lock, then a record added.
+    auto add = [&](LedgerLock& lock, const char* name) {
+        std::string out = StateName(lock.Acquire());
+        if (out != "Held") return out;
+        try {
+            store::Database db(data);
+            store::Table& ledger = db.Open(ledger::ReceiveTable());
+            ledger.Append();
+            ledger.SetText(sj("氏名"), sj(name));
+            ledger.Post();
+            out += " " + std::to_string(ledger.RecordCount());
+        } catch (const std::exception& e) {
+            out += std::string(" ") + e.what();
+        }
+        return out;
+    };
+    OtherCopy first(kFirstUser, kShopGroup, [&] { return add(*new LedgerLock(data), "山田一郎"); });
+    ASSERT_EQ(first.Said(), "Held 1");
+    auto second = [&] {
+        LedgerLock lock(data);
+        return add(lock, "佐藤");
+    };
+    EXPECT_EQ(AsUser(kSecondUser, kShopGroup, second), "InUse");
+    first.Stop();
+    EXPECT_EQ(AsUser(kSecondUser, kShopGroup, second), "Held 2");
+    for (const auto& e : fs::directory_iterator(data)) {
+        const fs::perms mode = e.status().permissions();
+        EXPECT_EQ(mode & (fs::perms::group_read | fs::perms::group_write),
+                  fs::perms::group_read | fs::perms::group_write)
+            << e.path();
+        EXPECT_EQ(mode & fs::perms::others_all, fs::perms::none) << e.path();
+    }
+}
+
 TEST(CapsLock, OffscreenOnlyRecordsWhatWasAsked) {
     auto caps = MakeCapsLock();
     EXPECT_NE(dynamic_cast<RecordingCapsLock*>(caps.get()), nullptr);
@@ -229,6 +444,26 @@ TEST(UserSettings, QSettingsStoreReadsWhatItWroteAndRefusesOtherValues) {
     // The default store lives in this test's own configuration folder.
     EXPECT_TRUE(QtUserSettings().File().startsWith(
         QString::fromStdString((testing::Workspace::Root() / "config").string())));
+}
+
+// The window places are the user's: a new file and its folder are the
+// user's alone whatever the umask; a file the user shared stays shared.
+TEST(UserSettings, TheFileIsTheUsersAloneAndKeepsWhatTheUserGaveIt) {
+    const mode_t was = ::umask(022);
+    const fs::path file = testing::Workspace::Root() / "config" / "Ravelto" / "Ravelto.ini";
+    QtUserSettings store(QString::fromStdString(file.string()));
+    store.WriteInt(QStringLiteral("Ravelto"), QStringLiteral("CarData PosX"), 1);
+    const fs::perms made = fs::status(file).permissions();
+    const fs::perms folder = fs::status(file.parent_path()).permissions();
+    const fs::perms shared = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
+    fs::permissions(file, shared);
+    store.WriteInt(QStringLiteral("Ravelto"), QStringLiteral("CarData PosX"), 2);
+    const fs::perms kept = fs::status(file).permissions();
+    ::umask(was);
+    EXPECT_EQ(made, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(folder, fs::perms::owner_all);
+    EXPECT_EQ(kept, shared);
+    EXPECT_EQ(store.ReadInt(QStringLiteral("Ravelto"), QStringLiteral("CarData PosX")), 2);
 }
 
 TEST(Help, ContentsPageInJapaneseShownInItsOwnWindow) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -129,17 +130,52 @@ std::string TotalsMonthFilter(std::string_view label) {
     return sj("(売上日 = ") + store::QuoteValue(std::string(label) + "*") + ")";
 }
 
-std::optional<MissingDate> FindMissingPaymentDate(const store::Table& ledger) {
+std::vector<MissingDate> FindMissingPaymentDates(const store::Table& ledger) {
+    std::vector<MissingDate> out;
     const int count = ledger.RecordCount();
     for (int n = 1; n <= count; ++n) {
         const store::Record r = ledger.ReadAt(n);
-        if (r.Int(rcv::kDeposit) != 0 && r.Text(rcv::kDepositDate).empty())
-            return MissingDate{n, true};
-        if ((r.Int(rcv::kPayment1) != 0 && r.Text(rcv::kPayDate1).empty()) ||
-            (r.Int(rcv::kPayment2) != 0 && r.Text(rcv::kPayDate2).empty()))
-            return MissingDate{n, false};
+        MissingDate m;
+        m.deposit_date = r.Int(rcv::kDeposit) != 0 && r.Text(rcv::kDepositDate).empty();
+        m.pay_date1 = r.Int(rcv::kPayment1) != 0 && r.Text(rcv::kPayDate1).empty();
+        m.pay_date2 = r.Int(rcv::kPayment2) != 0 && r.Text(rcv::kPayDate2).empty();
+        if (!m.deposit_date && !m.pay_date1 && !m.pay_date2) continue;
+        m.rec_no = n;
+        m.name = r.Text(rcv::kName);
+        m.title = r.Text(rcv::kTitle);
+        m.sales_date = r.Text(rcv::kSalesDate);
+        out.push_back(std::move(m));
     }
-    return std::nullopt;
+    return out;
+}
+
+std::string MissingPaymentDatesMessage(const std::vector<MissingDate>& missing, size_t max_listed) {
+    bool deposit = false, payment = false;
+    for (const MissingDate& m : missing) {
+        deposit = deposit || m.deposit_date;
+        payment = payment || m.pay_date1 || m.pay_date2;
+    }
+    std::string text;
+    if (deposit) text += sj("　お預り日を入力してください。");
+    if (payment) text += (text.empty() ? "" : "\r") + sj("　入金日を入力してください。");
+    text += "\r" + sj("日付のない入金が ") + std::to_string(missing.size()) +
+            sj(" 件あるため、確定できません。");
+    const std::string blank = sj("　");
+    for (size_t i = 0; i < missing.size() && i < max_listed; ++i) {
+        const MissingDate& m = missing[i];
+        std::string line = m.name.empty() ? sj("（氏名なし）") : m.name;
+        if (!m.title.empty()) line += blank + m.title;
+        line += blank + (m.sales_date.empty() ? sj("（売上日なし）") : m.sales_date) + blank;
+        std::string fields;
+        for (const auto& [lacking, field] :
+             {std::pair{m.deposit_date, "お預り日"}, std::pair{m.pay_date1, "入金日1"},
+              std::pair{m.pay_date2, "入金日2"}})
+            if (lacking) fields += (fields.empty() ? "" : sj("・")) + sj(field);
+        text += "\r" + line + fields;
+    }
+    if (missing.size() > max_listed)
+        text += "\r" + sj("ほか ") + std::to_string(missing.size() - max_listed) + sj(" 件");
+    return text;
 }
 
 ClosingOutcome CloseMonth(store::Table& ledger, store::Table& totals,

@@ -4,9 +4,9 @@
 // balance of the month carried into the next month, and the next month's
 // totals record built from its records. Text is CP932.
 
-#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/text/eradate.h"
 
@@ -43,11 +43,18 @@ std::string TotalsMonthFilter(std::string_view label);
 // A record of the ledger view that holds a payment without its date.
 struct MissingDate {
     int rec_no = 0;             // its position in the view
-    bool deposit_date = false;  // お預り日 (else 入金日1 or 入金日2)
+    bool deposit_date = false;  // お預り日 missing (お預り not 0)
+    bool pay_date1 = false;     // 入金日1 missing (入金額1 not 0)
+    bool pay_date2 = false;     // 入金日2 missing (入金額2 not 0)
+    std::string name, title, sales_date;
 };
-// The first record of the view with お預り but no お預り日, or 入金額1 / 入金額2
-// but no 入金日1 / 入金日2. Reads without moving the cursor.
-std::optional<MissingDate> FindMissingPaymentDate(const store::Table& ledger);
+// Every record of the view, in view order, with お預り but no お預り日, or
+// 入金額1 / 入金額2 but no 入金日1 / 入金日2. Reads without moving the cursor.
+std::vector<MissingDate> FindMissingPaymentDates(const store::Table& ledger);
+// The message that stops the closing: what to enter, then each record (氏名,
+// タイトル, 売上日 and the dates it lacks), the first `max_listed` of them.
+std::string MissingPaymentDatesMessage(const std::vector<MissingDate>& missing,
+                                       size_t max_listed = 20);
 
 struct ClosingSettings {
     std::string month_label;  // the month being closed (SelectedMonthLabel)

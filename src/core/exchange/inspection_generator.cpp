@@ -1,59 +1,25 @@
 #include "core/exchange/inspection_generator.h"
 
-#include <array>
-#include <set>
 #include <stdexcept>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "core/exchange/inspection_tables.h"
+#include "core/ledger/demo_customers.h"
 #include "core/ledger/demo_random.h"
 #include "core/store/ledger_tables.h"
 #include "core/store/record_store.h"
 #include "core/text/cp932.h"
 #include "core/text/eradate.h"
+#include "core/text/month_period.h"
 
 namespace ravelto::exchange {
 
 namespace {
 
-struct Owner {
-    std::string reading, name, address, phone, reg_no, car;
-};
-
-// Customers for a folder without a ledger.
-const std::array<std::array<const char*, 5>, 4> kOwners = {{
-    {"ｵｵﾉﾏｻｷ", "大野正樹", "東京都品川区東大井１－２－３", "03-3471-1234", "品川 500 あ 12-34"},
-    {"ｶﾜｸﾞﾁｶｽﾞｺ", "川口和子", "東京都大田区大森北２－１－５", "03-3761-2345", "品川 300 い 56-78"},
-    {"ﾆｼﾀﾞｵｻﾑ", "西田修", "神奈川県川崎市幸区南幸町３－４", "044-511-3456", "川崎 330 う 90-12"},
-    {"ｷﾀﾑﾗｹｲｺ", "北村恵子", "東京都世田谷区弦巻４－５－６", "03-3420-4567", "世田谷 500 え 34-56"},
-}};
-const std::array<const char*, 8> kCars = {"プリウス", "カローラ", "セレナ",   "ハイエース",
-                                          "タント",   "クラウン", "フィット", "ノート"};
-const std::array<const char*, 6> kKana = {"あ", "い", "う", "え", "さ", "た"};
-
 bool HasTable(const std::filesystem::path& dir, const char* name) {
     std::error_code ec;
     return std::filesystem::exists(dir / name, ec);
-}
-
-// The ledger's customers with their vehicles, each once, newest first.
-std::vector<Owner> LedgerOwners(const std::filesystem::path& dir) {
-    std::vector<Owner> owners;
-    if (!HasTable(dir, "receive.DB")) return owners;
-    namespace rcv = ledger::rcv;
-    store::Database db(dir);
-    store::Table& t = db.Open(ledger::ReceiveTable());
-    std::set<std::pair<std::string, std::string>> seen;
-    for (int n = t.RecordCount(); n >= 1; --n) {
-        const store::Record r = t.ReadAt(n);
-        if (r.Text(rcv::kName).empty()) continue;
-        if (!seen.emplace(r.Text(rcv::kName), r.Text(rcv::kRegNo)).second) continue;
-        owners.push_back({r.Text(rcv::kFurigana), r.Text(rcv::kName), r.Text(rcv::kAddress),
-                          r.Text(rcv::kPhone), r.Text(rcv::kRegNo), r.Text(rcv::kCarName)});
-    }
-    return owners;
 }
 
 }  // namespace
@@ -64,10 +30,14 @@ int GenerateInspectionTables(const std::filesystem::path& dir, const InspectionO
             "「" + dir.string() +
             "」には車検管理表が既にあります。空のフォルダを指定してください。");
     ledger::DemoRandom rng(options.seed);
-    std::vector<Owner> owners = LedgerOwners(dir);
-    if (owners.empty())
-        for (const auto& o : kOwners)
-            owners.push_back({sj(o[0]), sj(o[1]), sj(o[2]), o[3], sj(o[4]), sj(kCars[0])});
+    // The vehicles of the ledger's customers, or customers of our own for a
+    // folder without a ledger.
+    std::vector<ledger::DemoVehicle> owners;
+    if (HasTable(dir, "receive.DB")) {
+        store::Database db(dir);
+        owners = ledger::LedgerVehicles(db.Open(ledger::ReceiveTable()));
+    }
+    if (owners.empty()) owners = ledger::MakeDemoVehicles(rng, 4);
 
     // Our own copies of the inspection program's shapes: these files are made here.
     store::TableDef indata = IndataTable(), expense = InspectionExpenseTable();
@@ -78,16 +48,14 @@ int GenerateInspectionTables(const std::filesystem::path& dir, const InspectionO
     store::Transaction tx(db);
     const size_t ledger_owners = owners.size();
     for (int i = 0; i < options.vehicles; ++i) {
-        Owner v = owners[static_cast<size_t>(i) % ledger_owners];
-        if (static_cast<size_t>(i) >= ledger_owners) {
-            // A further vehicle of the same customer.
-            v.car = sj(rng.Pick(kCars));
-            v.reg_no = sj("品川") + " " + std::to_string(rng.Between(300, 599)) + " " +
-                       sj(rng.Pick(kKana)) + " " + std::to_string(rng.Between(10, 99)) + "-" +
-                       std::to_string(rng.Between(10, 99));
-        }
-        const std::string expiry =
-            DateToEraString({2003 + rng.Below(2), rng.Between(1, 12), rng.Between(1, 28)});
+        ledger::DemoVehicle v = owners[static_cast<size_t>(i) % ledger_owners];
+        // Past the ledger's vehicles: a further vehicle of the same customer.
+        if (static_cast<size_t>(i) >= ledger_owners) v = ledger::FurtherVehicle(rng, v);
+        // The next inspection falls within two years of the newest month.
+        YearMonth due{options.year, options.month};
+        for (int k = rng.Between(1, 24); k > 0; --k)
+            due = NextMonth(due);
+        const std::string expiry = DateToEraString({due.year, due.month, rng.Between(1, 28)});
         vehicles.AppendRecord({v.reading, v.name, v.address, v.reading, v.name, v.address, v.reg_no,
                                v.car, "", v.phone, expiry});
         if (rng.Chance(50))

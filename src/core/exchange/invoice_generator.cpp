@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/exchange/invoicing_tables.h"
+#include "core/ledger/demo_customers.h"
 #include "core/ledger/demo_random.h"
 #include "core/store/filter_expression.h"
 #include "core/store/ledger_tables.h"
@@ -17,26 +18,8 @@ namespace ravelto::exchange {
 
 namespace {
 
-struct Customer {
-    const char* name;
-    const char* reading;
-    const char* address;
-    const char* postal;
-};
-const std::array<Customer, 8> kCustomers = {{
-    {"大野正樹", "ｵｵﾉﾏｻｷ", "東京都品川区東大井", "140-0011"},
-    {"川口和子", "ｶﾜｸﾞﾁｶｽﾞｺ", "東京都大田区大森北", "143-0016"},
-    {"有限会社南交通", "ﾐﾅﾐｺｳﾂｳ", "東京都目黒区中町", "153-0065"},
-    {"西田修", "ﾆｼﾀﾞｵｻﾑ", "神奈川県川崎市幸区南幸町", "212-0016"},
-    {"北村恵子", "ｷﾀﾑﾗｹｲｺ", "東京都世田谷区弦巻", "154-0016"},
-    {"株式会社東光電機", "ﾄｳｺｳﾃﾞﾝｷ", "東京都港区芝浦", "108-0023"},
-    {"松田亮", "ﾏﾂﾀﾞﾘｮｳ", "埼玉県川口市本町", "332-0012"},
-    {"小野寺誠", "ｵﾉﾃﾞﾗﾏｺﾄ", "千葉県市川市八幡", "272-0021"},
-}};
 const std::array<const char*, 6> kTitles = {"車検整備",   "一般整備",     "板金塗装",
                                             "タイヤ交換", "１２ヶ月点検", "部品販売"};
-const std::array<const char*, 6> kCars = {"プリウス",   "カローラ", "セレナ",
-                                          "ハイエース", "タント",   "クラウン"};
 const std::array<const char*, 6> kItems = {"エンジンオイル", "オイルエレメント", "ワイパー",
                                            "バッテリー",     "ブレーキパッド",   "冷却水"};
 
@@ -53,26 +36,32 @@ int GenerateInvoices(const std::filesystem::path& dir, const InvoiceOptions& opt
             "「" + dir.string() +
             "」には請求書の表が既にあります。空のフォルダを指定してください。");
     ledger::DemoRandom rng(options.seed);
-    const int last_day = options.settle_day > 0 ? options.settle_day : 28;
+    // The newest day of the month an invoice may carry: none is dated after today.
+    int last_day = options.settle_day > 0 ? options.settle_day : 28;
+    if (options.newest_day > 0 && options.newest_day < last_day) last_day = options.newest_day;
     const std::string label = MonthLabel(DateToEraString({options.year, options.month, 1}));
 
-    // Jobs of the month the ledger already holds, when there is a ledger.
-    struct Job {
-        std::string title, reg_no, name;
-    };
-    std::vector<Job> jobs;
+    // The ledger's customers with their vehicles, and the jobs of the month
+    // it already holds, when there is a ledger; else customers of our own.
+    std::vector<ledger::DemoVehicle> vehicles, jobs;
+    std::vector<std::string> job_titles;
     if (HasTable(dir, "receive.DB")) {
         store::Database db(dir);
         store::Table& ledger = db.Open(ledger::ReceiveTable());
+        vehicles = ledger::LedgerVehicles(ledger);
         ledger.SetFilter(sj("(売上日 = ") + store::QuoteValue(label + "*") + ")");
         ledger.SetFiltered(true);
         for (int n = 1; n <= ledger.RecordCount() && jobs.size() < 50; ++n) {
             const store::Record r = ledger.ReadAt(n);
-            if (!r.Text(ledger::rcv::kName).empty())
-                jobs.push_back({r.Text(ledger::rcv::kTitle), r.Text(ledger::rcv::kRegNo),
-                                r.Text(ledger::rcv::kName)});
+            namespace rcv = ledger::rcv;
+            if (r.Text(rcv::kName).empty()) continue;
+            jobs.push_back({r.Text(rcv::kName), r.Text(rcv::kFurigana), r.Text(rcv::kPostCode),
+                            r.Text(rcv::kAddress), r.Text(rcv::kPhone), r.Text(rcv::kRegNo),
+                            r.Text(rcv::kCarName)});
+            job_titles.push_back(r.Text(rcv::kTitle));
         }
     }
+    if (vehicles.empty()) vehicles = ledger::MakeDemoVehicles(rng, 8);
 
     // Our own copies of the invoicing program's shapes: these files are made here.
     store::TableDef request_def = RequestTable(), expense_def = ExpenseTable();
@@ -83,19 +72,14 @@ int GenerateInvoices(const std::filesystem::path& dir, const InvoiceOptions& opt
     store::Transaction tx(db);
     size_t next_job = 0;
     for (int i = 0; i < options.invoices; ++i) {
-        const Customer& c = rng.Pick(kCustomers);
+        ledger::DemoVehicle c =
+            vehicles[static_cast<size_t>(rng.Below(static_cast<int>(vehicles.size())))];
         std::string title = sj(rng.Pick(kTitles));
-        std::string name = sj(c.name);
-        std::string reg_no =
-            sj("品川500") + sj(rng.Pick(std::array<const char*, 4>{"さ", "す", "せ", "そ"})) +
-            std::to_string(rng.Between(10, 99)) + "-" + std::to_string(rng.Between(10, 99));
         // Every third invoice is for a job already in the ledger, every
         // seventh an estimate the ledger does not take.
         if (i % 3 == 1 && next_job < jobs.size()) {
-            const Job& job = jobs[next_job++];
-            title = job.title;
-            reg_no = job.reg_no;
-            name = job.name;
+            title = job_titles[next_job];
+            c = jobs[next_job++];
         } else if (i % 7 == 3) {
             title = sj("見積　") + title;
         }
@@ -104,22 +88,23 @@ int GenerateInvoices(const std::filesystem::path& dir, const InvoiceOptions& opt
             title.find(sj("車検")) != std::string::npos ? rng.Between(30, 60) * 1000 : 0;
         const int billed = inspection + rng.Between(5, 150) * 1000;
         const int deposit = i % 4 == 2 ? rng.Between(1, 5) * 10000 : 0;
+        const int taken = options.deposits ? deposit : 0;
         const int parts = rng.Between(1, 30) * 1000;
         requests.Append();
         requests.SetText(sj("作成日"), DateToEraString({options.year, options.month, day}));
         requests.SetText(sj("タイトル"), title);
-        requests.SetText(sj("自動車登録番号"), reg_no);
-        requests.SetText(sj("氏名"), name);
-        requests.SetText(sj("ふりがな"), sj(c.reading));
+        requests.SetText(sj("自動車登録番号"), c.reg_no);
+        requests.SetText(sj("氏名"), c.name);
+        requests.SetText(sj("ふりがな"), c.reading);
         requests.SetText(sj("入庫日"), DateToEraString({options.year, options.month, day}));
         requests.SetText(sj("出庫日"), DateToEraString({options.year, options.month, day}));
-        requests.SetText(sj("車名"), sj(rng.Pick(kCars)));
+        requests.SetText(sj("車名"), c.car);
         requests.SetText(sj("郵便番号"), c.postal);
-        requests.SetText(sj("住所"), sj(c.address));
-        requests.SetText(sj("電話番号"), "03-3761-" + std::to_string(rng.Between(1000, 9999)));
+        requests.SetText(sj("住所"), c.address);
+        requests.SetText(sj("電話番号"), c.phone);
         requests.SetInt(sj("車検合計"), inspection);
-        requests.SetInt(sj("請求額"), billed - deposit);
-        requests.SetInt(sj("お預り"), deposit);
+        requests.SetInt(sj("請求額"), billed - taken);
+        requests.SetInt(sj("お預り"), taken);
         requests.SetText(sj("種別"), sj(inspection > 0 ? "車検" : "整備"));
         requests.SetText(sj("走行距離"), std::to_string(rng.Between(5, 150) * 1000));
         requests.SetText(sj("型式"), "DBA-NZE" + std::to_string(rng.Between(100, 199)));

@@ -13,6 +13,7 @@
 #include <unistd.h>
 #endif
 
+#include "core/store/file_modes.h"
 #include "core/store/ledger_tables.h"
 #include "core/store/record_store.h"
 #include "core/text/cp932.h"
@@ -49,8 +50,20 @@ class TemporaryFile {
         for (int attempt = 0; attempt < 100 && handle_ == nullptr; ++attempt) {
             path_ = dir / (file.filename().string() + ".tmp" + std::to_string(Unique()) + "_" +
                            std::to_string(attempt));
+#ifndef _WIN32
+            // Never over a file that is there; a backup holds the whole
+            // ledger, so it gets the permissions of the file it replaces or
+            // of a new file in its folder, never the umask's.
+            const int fd = store::OpenNewFile(path_, store::WriteMode(file));
+            if (fd >= 0 && (handle_ = ::fdopen(fd, "wb")) == nullptr) {
+                ::close(fd);
+                std::error_code ignored;
+                std::filesystem::remove(path_, ignored);
+            }
+#else
             // "x": never over a file that is there.
             handle_ = std::fopen(path_.string().c_str(), "wbx");
+#endif
         }
         if (handle_ == nullptr) FileError(file, "を作成できません。");
     }

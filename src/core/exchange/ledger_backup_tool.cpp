@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "core/accounting/data_cleanup.h"
-#include "core/ledgerwin/month_tabs.h"
+#include "core/ledger/month_tabs.h"
 #include "core/settings/startup_settings.h"
 #include "core/store/ledger_tables.h"
 #include "core/store/record_store.h"
@@ -14,7 +14,7 @@ namespace ravelto::exchange {
 
 namespace {
 
-int TabOf(const std::vector<ledgerwin::MonthTab>& tabs, const std::string& label) {
+int TabOf(const std::vector<ledger::MonthTab>& tabs, const std::string& label) {
     for (size_t i = 0; i < tabs.size(); ++i)
         if (tabs[i].label == label) return static_cast<int>(i);
     throw std::runtime_error("月「" + Cp932ToUtf8Lenient(label) + "」は台帳にありません。");
@@ -46,15 +46,15 @@ BackupResult BackupLedgerDirectory(const BackupToolOptions& options, const Clock
     if (options.from_label || options.to_label) {
         if (!options.from_label || !options.to_label)
             throw std::runtime_error("期間は --from と --to の両方で指定してください。");
-        const std::vector<ledgerwin::MonthTab> tabs =
-            ledgerwin::MonthTabsFromTotals(totals, receive.SettleDay, clock);
+        const std::vector<ledger::MonthTab> tabs =
+            ledger::MonthTabsFromTotals(totals, receive.SettleDay, clock);
         const int from_tab = TabOf(tabs, *options.from_label);
         const int to_tab = TabOf(tabs, *options.to_label);
         // Tabs run newest first.
         if (from_tab < to_tab)
             throw std::runtime_error("期間の始まり（--from）が終わり（--to）より後の月です。");
-        const ledgerwin::MonthTab& from = tabs[static_cast<size_t>(from_tab)];
-        const ledgerwin::MonthTab& to = tabs[static_cast<size_t>(to_tab)];
+        const ledger::MonthTab& from = tabs[static_cast<size_t>(from_tab)];
+        const ledger::MonthTab& to = tabs[static_cast<size_t>(to_tab)];
         ledger.SetFilter(accounting::MonthRangeFilter(
             {from.label, from.period_start, from.period_end},
             {to.label, to.period_start, to.period_end}, receive.SettleDay));

@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <string_view>
+#include <vector>
 
 #include "core/ledger/questions.h"
 #include "core/store/ledger_tables.h"
@@ -22,6 +22,21 @@ namespace rcv = ledger::rcv;
 
 // Rows between two progress reports.
 constexpr int kProgressEvery = 512;
+
+std::string LineNo(int line) {
+    return std::to_string(line) + "行目";
+}
+
+RestoreError LongLine(int line) {
+    return RestoreError(LineNo(line) + "：行が長すぎます（" + std::to_string(kMaxRestoreLineBytes) +
+                        " バイトを超えています）。台帳のバックアップファイルではありません。"
+                        "台帳は変わっていません。");
+}
+
+// Values of a line, counted without splitting it.
+size_t ValueCount(std::string_view text) {
+    return 1 + static_cast<size_t>(std::count(text.begin(), text.end(), ','));
+}
 
 // One line of the file: its bytes without the CR bytes, and whether it ended
 // with a LF (the last line of a file may not).
@@ -45,7 +60,9 @@ class LineReader {
         line.number = ++line_;
         const char* begin = bytes_.data() + pos_;
         const size_t left = bytes_.size() - pos_;
-        const void* lf = std::memchr(begin, '\n', left);
+        // A line end is looked for no further than the longest line.
+        const void* lf = std::memchr(begin, '\n', std::min(left, kMaxRestoreLineBytes + 1));
+        if (lf == nullptr && left > kMaxRestoreLineBytes) throw LongLine(line.number);
         const size_t length =
             lf != nullptr ? static_cast<size_t>(static_cast<const char*>(lf) - begin) : left;
         line.ended = lf != nullptr;
@@ -85,10 +102,6 @@ std::string Show(std::string_view cp932) {
     return Cp932ToUtf8Lenient(cp932);
 }
 
-std::string LineNo(int line) {
-    return std::to_string(line) + "行目";
-}
-
 bool IsField(const store::TableDef& def, std::string_view name) {
     return std::any_of(def.fields.begin(), def.fields.end(),
                        [&](const store::FieldDef& f) { return f.name == name; });
@@ -119,17 +132,15 @@ class Restorer {
         Line header = reader_.Next();
         std::vector<int> columns;
         if (!header.ended) Refuse(header, "見出しの行に改行がありません。");
-        std::vector<std::string_view> names;
-        Split(header.text, names);
-        if (!IsField(ledger_.Def(), names.front())) {
-            if (LooksLikeUtf8Header(ledger_.Def(), names.front()))
+        if (!IsField(ledger_.Def(), FirstName(header.text))) {
+            if (LooksLikeUtf8Header(ledger_.Def(), FirstName(header.text)))
                 Refuse(header,
                        "見出しが UTF-8 で書かれています。Shift-JIS "
                        "で保存したファイルを指定してください。");
             columns = Assigned(ledger_, false);
             reader_.Restart();
         } else {
-            columns = Columns(ledger_, header, names);
+            columns = Columns(ledger_, header);
         }
         if (!options_.append) {
             ledger_.DeleteAll();
@@ -144,13 +155,12 @@ class Restorer {
             if (header.text.empty()) return std::move(result_);
             Refuse(header, "集計の見出しの行に改行がありません。");
         }
-        Split(header.text, names);
-        if (!IsField(totals_.Def(), names.front())) {
+        if (!IsField(totals_.Def(), FirstName(header.text))) {
             columns = Assigned(totals_, true);
             // The columns name the whole file again, from its first line.
             reader_.Restart();
         } else {
-            columns = Columns(totals_, header, names);
+            columns = Columns(totals_, header);
         }
         ReadTotalsRows(columns);
         return std::move(result_);
@@ -161,12 +171,18 @@ class Restorer {
         throw RestoreError(LineNo(line.number) + "：" + what + "台帳は変わっていません。");
     }
 
+    static std::string_view FirstName(std::string_view text) {
+        return text.substr(0, text.find(','));
+    }
+
     // Field indexes of a header line's names.
-    std::vector<int> Columns(store::Table& table, const Line& line,
-                             const std::vector<std::string_view>& names) const {
-        if (names.size() > kMaxRestoreColumns)
-            Refuse(line, "見出しの項目が " + std::to_string(names.size()) + " 個あります（" +
+    std::vector<int> Columns(store::Table& table, const Line& line) const {
+        const size_t count = ValueCount(line.text);
+        if (count > kMaxRestoreColumns)
+            Refuse(line, "見出しの項目が " + std::to_string(count) + " 個あります（" +
                              std::to_string(kMaxRestoreColumns) + " 個まで）。");
+        std::vector<std::string_view> names;
+        Split(line.text, names);
         std::vector<std::string> owned(names.begin(), names.end());
         return FieldsOf(table, owned, line.number);
     }
@@ -213,14 +229,17 @@ class Restorer {
         if (!options_.progress(reader_.Position(), bytes_.size())) throw RestoreCancelled();
     }
 
-    // Fills values_ (one per field) from a row; false, with the row listed,
-    // when it cannot be stored.
+    // Splits a row and fills values_ (one per field) from it; false, with
+    // the row listed, when it cannot be stored. A row of more values than
+    // columns is listed without being split.
     bool Fill(store::Table& table, const Line& line, const std::vector<int>& columns) {
-        if (split_.size() > columns.size()) {
-            Drop(line, "値が " + std::to_string(split_.size()) + " 個あり、見出しの " +
+        const size_t count = ValueCount(line.text);
+        if (count > columns.size()) {
+            Drop(line, "値が " + std::to_string(count) + " 個あり、見出しの " +
                            std::to_string(columns.size()) + " 個より多い（値の中のカンマなど）");
             return false;
         }
+        Split(line.text, split_);
         values_.assign(table.Def().fields.size(), std::string_view());
         for (size_t i = 0; i < split_.size(); ++i)
             values_[static_cast<size_t>(columns[i])] = split_[i];
@@ -248,14 +267,13 @@ class Restorer {
         std::string key;
         while (!reader_.AtEnd()) {
             const Line line = reader_.Next();
-            Split(line.text, split_);
             if (!line.ended) {
                 // A last row without its line end may be cut short: never stored.
                 if (!line.text.empty()) Drop(line, "行末に改行がない（途切れた行）");
                 return;
             }
             // A line without a comma ends the section.
-            if (split_.size() == 1) return;
+            if (line.text.find(',') == std::string_view::npos) return;
             Progress();
             if (!Fill(ledger_, line, columns)) continue;
             try {
@@ -281,7 +299,6 @@ class Restorer {
                 return;
             }
             Progress();
-            Split(line.text, split_);
             if (!Fill(totals_, line, columns)) continue;
             Store(loader, line, result_.totals_rows);
         }
@@ -318,7 +335,28 @@ const std::vector<std::string>& RestoreColumnChoices() {
 std::string ReadRestoreFile(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     if (!in) throw RestoreError("リストアファイル「" + file.string() + "」を開けません。");
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // Read piece by piece, each line measured as it comes: a file of one
+    // endless line is refused without being held whole.
+    std::string bytes;
+    std::vector<char> piece(size_t{1} << 20);
+    size_t line_bytes = 0;
+    int line = 1;
+    while (in) {
+        in.read(piece.data(), static_cast<std::streamsize>(piece.size()));
+        const auto got = static_cast<size_t>(in.gcount());
+        const char* at = piece.data();
+        const char* const end = at + got;
+        while (at < end) {
+            const auto* lf = static_cast<const char*>(std::memchr(at, '\n', end - at));
+            line_bytes += static_cast<size_t>((lf != nullptr ? lf : end) - at);
+            if (line_bytes > kMaxRestoreLineBytes) throw LongLine(line);
+            if (lf == nullptr) break;
+            line_bytes = 0;
+            ++line;
+            at = lf + 1;
+        }
+        bytes.append(piece.data(), got);
+    }
     if (in.bad()) throw RestoreError("リストアファイル「" + file.string() + "」を読めません。");
     return bytes;
 }

@@ -39,6 +39,12 @@ class RestoreCancelled : public RestoreError {
 // The most names a header line may hold.
 inline constexpr size_t kMaxRestoreColumns = 200;
 
+// The longest line a restore reads, in bytes: the longest text an entry field
+// takes (32,767 characters of two bytes) for each of 64 values with their
+// commas, twice over. No backup holds a longer line; a file that does is
+// refused by its line number before the line is split.
+inline constexpr size_t kMaxRestoreLineBytes = 2 * 64 * (2 * 32767 + 1);
+
 // The column-assignment dialog's first list: the names a foreign file's
 // columns may be given (CP932).
 const std::vector<std::string>& RestoreColumnChoices();
@@ -74,7 +80,9 @@ struct RestoreResult {
     std::vector<DroppedRow> dropped;
 };
 
-// The file a restore reads, whole. Throws RestoreError when it cannot be read.
+// The file a restore reads, whole. Throws RestoreError when it cannot be read
+// or holds a line longer than kMaxRestoreLineBytes; such a file is read only
+// as far as that line.
 std::string ReadRestoreFile(const std::filesystem::path& file);
 
 // Reads `bytes` (a whole file) into the two tables inside one transaction of

@@ -1,11 +1,13 @@
 #include "core/exchange/ledger_restore_tool.h"
 
+#include <filesystem>
 #include <ostream>
 #include <system_error>
 
 #include "core/exchange/invoicing_import.h"
 #include "core/exchange/ledger_backup.h"
 #include "core/settings/startup_settings.h"
+#include "core/store/file_modes.h"
 #include "core/store/ledger_tables.h"
 #include "core/store/record_store.h"
 #include "core/text/cp932.h"
@@ -30,7 +32,7 @@ int RunRestoreTool(const RestoreToolOptions& options, const Clock& clock, std::o
         const std::string bytes = ReadRestoreFile(file);
 
         const std::filesystem::path dir = store::Database::DirectoryFor(options.start_dir);
-        std::filesystem::create_directories(dir);
+        store::Database::MakeDirectory(dir);
         if (!take_ledger(dir)) {
             err << "台帳「" << dir.string()
                 << "」はラヴェルトが使用中です。ラヴェルトを終了してからリストアしてください。\n";

@@ -111,11 +111,22 @@ class Loader {
             Take(text, number, loader);
         }
         Flush(loader);
+        // Columns that give no line a code would store a table that finds nothing.
+        if (!any_code_) throw NoCode();
         if (progress_ && !progress_(total, total)) throw PostLoadCancelled();
         return result_;
     }
 
   private:
+    PostLoadError NoCode() const {
+        const std::string tail =
+            "PostData.INI の 1 行目に郵便番号の列の番号を書いてください（郵便局の"
+            "郵便番号ファイルでは 3）。郵便番号データは変わっていません。";
+        if (wanted_[0] < 1) return PostLoadError("郵便番号の列が指定されていません。" + tail);
+        return PostLoadError("郵便番号の列（" + std::to_string(wanted_[0]) +
+                             " 列目）に値のある行がありません。" + tail);
+    }
+
     // The code and the three address parts of one line.
     using Values = std::array<std::string, 4>;
 
@@ -184,6 +195,7 @@ class Loader {
             if (!opened_[i].empty()) part = part.substr(0, opened_[i].front());
             address += part;
         }
+        if (!pending_values_[0].empty()) any_code_ = true;
         std::string refused;
         if (!loader.Add({pending_values_[0], address}, &refused))
             throw PostLoadError("郵便番号データに書き込めません（" + refused +
@@ -200,6 +212,7 @@ class Loader {
     // The parentheses still open in each part of pending_values_.
     std::array<std::vector<size_t>, 4> opened_;
     bool pending_ = false;
+    bool any_code_ = false;
     PostLoadResult result_;
 };
 
@@ -207,6 +220,8 @@ class Loader {
 
 PostColumns ReadPostColumns(const std::filesystem::path& start_dir) {
     const SettingsFile ini = SettingsFile::Read(start_dir, "PostData.INI");
+    // Without the file, the postal service's own layout.
+    if (!ini.Exists()) return kStandardPostColumns;
     const int max = static_cast<int>(kMaxLoadColumns);
     return PostColumns{ini.Int(1, 0, 0, max), ini.Int(2, 0, 0, max), ini.Int(3, 0, 0, max),
                        ini.Int(4, 0, 0, max)};

@@ -4,7 +4,8 @@
 // postal service's KEN_ALL.CSV read into PostData.db through the columns
 // that PostData.INI names. All or nothing: the whole file goes in one
 // transaction, and a file error, an empty file, a line that is not
-// Shift-JIS, a storage failure or a cancel leaves the table as it was.
+// Shift-JIS, columns that give no line a code, a storage failure or a cancel
+// leave the table as it was.
 //
 // A long area name that the postal service splits over several lines (an
 // opening "（" on one line, the closing "）" on a later one of the same code)
@@ -40,7 +41,7 @@ class PostLoadCancelled : public PostLoadError {
 };
 
 // PostData.INI: column numbers counted from 1; 0 names no column (a missing
-// file, a missing line or a value that is not a column number).
+// line or a value that is not a column number).
 struct PostColumns {
     int code = 0;      // 郵便番号７桁 (3 for the standard file)
     int address1 = 0;  // first part of 住所 (7: prefecture)
@@ -48,8 +49,11 @@ struct PostColumns {
     int address3 = 0;  // third part (9: area)
 };
 
-// Reads PostData.INI in start_dir. Throws SettingsFileError only for a file
-// that exists but cannot be read.
+// The columns of the postal service's KEN_ALL.CSV.
+inline constexpr PostColumns kStandardPostColumns{3, 7, 8, 9};
+
+// Reads PostData.INI in start_dir; without the file, kStandardPostColumns. Throws SettingsFileError
+// only for a file that exists but cannot be read.
 PostColumns ReadPostColumns(const std::filesystem::path& start_dir);
 
 // Called with the lines read so far and the file's line count; false cancels.

@@ -1,8 +1,8 @@
 #include "core/exchange/postal_read.h"
 
 #include <algorithm>
-#include <limits>
 #include <system_error>
+#include <utility>
 
 #include "core/exchange/postal_text.h"
 #include "core/settings/settings_file.h"
@@ -14,8 +14,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
+constexpr uint32_t kNone = 0xFFFFFFFF;
+
 const std::string& Unlisted() {
-    static const std::string s = sj("\"以下に掲載がない場合\"");
+    static const std::string s = sj("以下に掲載がない場合");
     return s;
 }
 const std::string& WholeArea() {
@@ -23,150 +25,168 @@ const std::string& WholeArea() {
     return s;
 }
 
-bool IsEnd(std::string_view column) {
-    return column == "0" || column == "1";
-}
-bool IsPlaceholder(std::string_view column) {
-    return column == Unlisted() || ContainsText(column, WholeArea());
-}
-
-// Which of names occur in the address (index 0, the empty name, never does).
-std::vector<char> Occurring(const std::vector<std::string_view>& names, std::string_view address,
-                            const std::vector<bool>& starts) {
-    std::vector<char> occurs(names.size(), 0);
-    for (size_t i = 1; i < names.size(); ++i)
-        occurs[i] = ContainsText(address, starts, names[i]) ? 1 : 0;
-    return occurs;
+// Half-width and full-width spaces from at on.
+size_t SkipSpaces(std::string_view text, size_t at) {
+    static const std::string wide = sj("　");
+    while (at < text.size()) {
+        if (text[at] == ' ' || text[at] == '\t')
+            ++at;
+        else if (text.compare(at, wide.size(), wide) == 0)
+            at += wide.size();
+        else
+            break;
+    }
+    return at;
 }
 
-constexpr uint32_t kNone = std::numeric_limits<uint32_t>::max();
+bool StartsAt(std::string_view text, size_t at, std::string_view name) {
+    return !name.empty() && at <= text.size() && text.substr(at).starts_with(name);
+}
+
+// Where a city of the address begins: after nothing, or after a prefecture
+// that then binds the city.
+struct CityStart {
+    size_t at;
+    std::string_view prefecture;  // empty: any
+};
+
+std::vector<CityStart> CityStarts(std::string_view address,
+                                  const std::vector<std::string_view>& prefectures) {
+    const size_t begin = SkipSpaces(address, 0);
+    std::vector<CityStart> starts{{begin, {}}};
+    for (std::string_view prefecture : prefectures)
+        if (StartsAt(address, begin, prefecture))
+            starts.push_back({SkipSpaces(address, begin + prefecture.size()), prefecture});
+    return starts;
+}
+
+// Where the city of line ends in the address read from start, or npos.
+size_t CityEnd(const PostLine& line, std::string_view address, const CityStart& start) {
+    if (!start.prefecture.empty() && line.prefecture != start.prefecture) return std::string::npos;
+    if (!StartsAt(address, start.at, line.city)) return std::string::npos;
+    return start.at + line.city.size();
+}
+
+// How far an area match of line reaches in the address; a whole name ranks
+// above its part before the parentheses at the same reach.
+struct Reach {
+    size_t end = 0;
+    int whole = 0;
+    uint32_t line = kNone;
+    bool Better(const Reach& other) const {
+        if (other.line == kNone) return line != kNone;
+        if (end != other.end) return end > other.end;
+        if (whole != other.whole) return whole > other.whole;
+        return line < other.line;
+    }
+};
+
+Reach AreaReach(const PostLine& line, std::string_view address, size_t city_end, uint32_t index) {
+    const size_t at = SkipSpaces(address, city_end);
+    if (StartsAt(address, at, line.area)) return {at + line.area.size(), 1, index};
+    if (StartsAt(address, at, line.area_base)) return {at + line.area_base.size(), 0, index};
+    return {};
+}
+
+// A city's placeholder: 以下に掲載がない場合 ranks above a name with 一円.
+struct Fallback {
+    size_t city_end = 0;
+    int unlisted = 0;
+    uint32_t line = kNone;
+    bool Better(const Fallback& other) const {
+        if (other.line == kNone) return line != kNone;
+        if (city_end != other.city_end) return city_end > other.city_end;
+        if (unlisted != other.unlisted) return unlisted > other.unlisted;
+        return line < other.line;
+    }
+};
+
+void AddPrefecture(std::vector<std::string_view>& prefectures, std::string_view prefecture) {
+    if (!prefecture.empty() &&
+        std::find(prefectures.begin(), prefectures.end(), prefecture) == prefectures.end())
+        prefectures.push_back(prefecture);
+}
 
 }  // namespace
 
+PostLine ParsePostLine(std::string_view text) {
+    std::vector<std::string_view> c;
+    SplitColumns(text, 9, c);
+    PostLine line;
+    if (c.size() >= 3) line.code = Unquoted(c[2]);
+    if (c.size() >= 7) line.prefecture = Unquoted(c[6]);
+    if (c.size() >= 8) line.city = Unquoted(c[7]);
+    if (c.size() >= 9) line.area = Unquoted(c[8]);
+    static const std::string open = sj("（");
+    const std::vector<bool> starts = CharStarts(line.area);
+    for (size_t at = line.area.find(open); at != std::string_view::npos;
+         at = line.area.find(open, at + 1)) {
+        if (!starts[at]) continue;
+        line.area_base = line.area.substr(0, at);
+        break;
+    }
+    line.unlisted = line.area == Unlisted();
+    line.whole_area = ContainsText(line.area, starts, WholeArea());
+    return line;
+}
+
 // ---- The parsed file --------------------------------------------------------
 
-uint32_t PostCodeFile::CityId(std::string_view city) {
-    if (city.empty()) return 0;
+uint32_t PostCodeFile::CityOf(const PostLine& line) {
     // Lines of one city follow each other: the last city is the likely one.
-    if (!lines_.empty() && cities_[lines_.back().city] == city) return lines_.back().city;
-    for (uint32_t id : cities_by_first_byte_[static_cast<unsigned char>(city.front())])
-        if (cities_[id] == city) return id;
+    if (!cities_.empty() && cities_.back().name == line.city &&
+        cities_.back().prefecture == line.prefecture)
+        return static_cast<uint32_t>(cities_.size() - 1);
+    for (uint32_t id : cities_by_first_byte_[static_cast<unsigned char>(line.city.front())])
+        if (cities_[id].name == line.city && cities_[id].prefecture == line.prefecture) return id;
     const auto id = static_cast<uint32_t>(cities_.size());
-    cities_.push_back(city);
-    runs_of_city_.emplace_back();
-    cities_by_first_byte_[static_cast<unsigned char>(city.front())].push_back(id);
+    cities_.push_back({line.prefecture, line.city, {}, kNone});
+    cities_by_first_byte_[static_cast<unsigned char>(line.city.front())].push_back(id);
     return id;
 }
 
-uint32_t PostCodeFile::PrefectureId(std::string_view prefecture) {
-    if (prefecture.empty()) return 0;
-    if (!lines_.empty() && prefectures_[lines_.back().prefecture] == prefecture)
-        return lines_.back().prefecture;
-    for (uint32_t id = 1; id < prefectures_.size(); ++id)
-        if (prefectures_[id] == prefecture) return id;
-    prefectures_.push_back(prefecture);
-    return static_cast<uint32_t>(prefectures_.size() - 1);
-}
-
 PostCodeFile::PostCodeFile(std::string bytes)
-    : bytes_(std::move(bytes)),
-      prefectures_{std::string_view()},
-      cities_{std::string_view()},
-      runs_of_city_(1),
-      cities_by_first_byte_(256) {
+    : bytes_(std::move(bytes)), cities_by_first_byte_(256) {
     lines_.reserve(CountLines(bytes_));
     PostalLines reader(bytes_);
     std::string_view text;
     while (reader.Next(text)) {
-        // Columns are taken one by one up to the one that ends the match: the
-        // columns after it are never looked at.
-        size_t number = 0;
-        bool more = true;
-        auto next_column = [&]() {
-            ++number;
-            const size_t comma = text.find(',');
-            const std::string_view column = text.substr(0, comma);
-            if (comma == std::string_view::npos || number == kMaxReadColumns) more = false;
-            text.remove_prefix(comma == std::string_view::npos ? text.size() : comma + 1);
-            return column;
-        };
-        std::string_view code, prefecture, city;
-        while (more && number < 8) {
-            const std::string_view column = next_column();
-            if (number == 3) code = Unquoted(column);
-            if (number == 7) prefecture = Unquoted(column);
-            if (number == 8) city = Unquoted(column);
-        }
-        const uint32_t prefecture_id = PrefectureId(prefecture);
-        const uint32_t city_id = CityId(city);
-        const bool new_run = lines_.empty() || lines_.back().city != city_id ||
-                             lines_.back().prefecture != prefecture_id;
-        if (new_run && city_id != 0)
-            runs_of_city_[city_id].push_back(static_cast<uint32_t>(lines_.size()));
-        Line line{prefecture_id, city_id, static_cast<uint32_t>(columns_.size()), 0, code};
-        while (more) {
-            const std::string_view c = next_column();
-            if (IsEnd(c)) {
-                columns_.push_back({{}, Kind::End});
-                break;
-            }
-            if (IsPlaceholder(c)) {
-                columns_.push_back({{}, Kind::Placeholder});
-                break;
-            }
-            columns_.push_back({Unquoted(c), Kind::Area});
-        }
-        line.column_count = static_cast<uint32_t>(columns_.size()) - line.first_column;
+        const PostLine line = ParsePostLine(text);
+        const auto index = static_cast<uint32_t>(lines_.size());
         lines_.push_back(line);
+        if (line.city.empty()) continue;
+        AddPrefecture(prefectures_, line.prefecture);
+        City& city = cities_[CityOf(line)];
+        city.lines.push_back(index);
+        if (city.placeholder == kNone ? line.unlisted || line.whole_area
+                                      : line.unlisted && !lines_[city.placeholder].unlisted)
+            city.placeholder = index;
     }
 }
 
 std::string PostCodeFile::Find(std::string_view address) const {
-    const std::vector<bool> starts = CharStarts(address);
-
-    // Cities that occur, found from each character of the address.
-    std::vector<char> city_occurs(cities_.size(), 0);
-    for (size_t at = 0; at < address.size(); ++at) {
-        if (!starts[at]) continue;
-        for (uint32_t id : cities_by_first_byte_[static_cast<unsigned char>(address[at])])
-            if (address.compare(at, cities_[id].size(), cities_[id]) == 0) city_occurs[id] = 1;
-    }
-
-    std::vector<char> allowed = Occurring(prefectures_, address, starts);
-    if (std::find(allowed.begin(), allowed.end(), 1) == allowed.end())
-        std::fill(allowed.begin(), allowed.end(), 1);
-    auto occurs = [&](const Line& line) {
-        return city_occurs[line.city] != 0 && allowed[line.prefecture] != 0;
-    };
-
-    // The first line whose city occurs: the earliest run of an occurring city.
-    uint32_t first = kNone;
-    for (uint32_t id = 1; id < cities_.size(); ++id) {
-        if (!city_occurs[id]) continue;
-        for (uint32_t start : runs_of_city_[id]) {
-            if (start >= first) break;
-            if (allowed[lines_[start].prefecture]) {
-                first = start;
-                break;
+    Reach best;
+    Fallback fallback;
+    for (const CityStart& start : CityStarts(address, prefectures_)) {
+        if (start.at >= address.size()) continue;
+        for (uint32_t id : cities_by_first_byte_[static_cast<unsigned char>(address[start.at])]) {
+            const City& city = cities_[id];
+            const size_t city_end = CityEnd(lines_[city.lines.front()], address, start);
+            if (city_end == std::string::npos) continue;
+            for (uint32_t i : city.lines) {
+                const Reach reach = AreaReach(lines_[i], address, city_end, i);
+                if (reach.line != kNone && reach.Better(best)) best = reach;
+            }
+            if (city.placeholder != kNone) {
+                const Fallback f{city_end, lines_[city.placeholder].unlisted ? 1 : 0,
+                                 city.placeholder};
+                if (f.Better(fallback)) fallback = f;
             }
         }
     }
-    if (first == kNone) return {};
-
-    std::string_view result;
-    for (size_t i = first; i < lines_.size() && occurs(lines_[i]); ++i) {
-        const Line& line = lines_[i];
-        for (uint32_t c = line.first_column; c < line.first_column + line.column_count; ++c) {
-            const Column& column = columns_[c];
-            if (column.kind == Kind::End) return std::string(line.code);
-            if (column.kind == Kind::Placeholder) {
-                result = line.code;
-                break;
-            }
-            if (!ContainsText(address, starts, column.text)) break;
-        }
-    }
-    return std::string(result);
+    if (best.line != kNone) return std::string(lines_[best.line].code);
+    if (fallback.line != kNone) return std::string(lines_[fallback.line].code);
+    return {};
 }
 
 // ---- The reader of the start directory -----------------------------------
@@ -202,53 +222,32 @@ std::string PostReader::PostRead(std::string_view address) {
 SequentialPostRead::SequentialPostRead(std::string_view bytes) {
     PostalLines reader(bytes);
     std::string_view text;
-    while (reader.Next(text)) {
-        lines_.emplace_back();
-        SplitColumns(text, kMaxReadColumns, lines_.back());
-        const std::vector<std::string_view>& c = lines_.back();
-        prefecture_of_.push_back(c.size() >= 7 ? Unquoted(c[6]) : std::string_view());
-        city_of_.push_back(c.size() >= 8 ? Unquoted(c[7]) : std::string_view());
-        const std::string_view prefecture = prefecture_of_.back();
-        if (!prefecture.empty() &&
-            std::find(prefectures_.begin(), prefectures_.end(), prefecture) == prefectures_.end())
-            prefectures_.push_back(prefecture);
-    }
-    next_run_.resize(lines_.size());
-    for (size_t i = lines_.size(); i-- > 0;) {
-        const bool same = i + 1 < lines_.size() && prefecture_of_[i] == prefecture_of_[i + 1] &&
-                          city_of_[i] == city_of_[i + 1];
-        next_run_[i] = same ? next_run_[i + 1] : i + 1;
-    }
+    while (reader.Next(text))
+        lines_.push_back(ParsePostLine(text));
 }
 
 std::string SequentialPostRead::Find(std::string_view address) const {
-    const std::vector<bool> starts = CharStarts(address);
-    auto holds = [&](std::string_view name) { return ContainsText(address, starts, name); };
-    const bool by_prefecture = std::any_of(prefectures_.begin(), prefectures_.end(), holds);
-
-    bool in_city = false;
-    std::string result;
-    for (size_t i = 0; i < lines_.size();) {
-        const bool city_occurs = holds(city_of_[i]) && (!by_prefecture || holds(prefecture_of_[i]));
-        if (!city_occurs) {
-            if (in_city) return result;
-            i = next_run_[i];
-            continue;
-        }
-        in_city = true;
-        const std::vector<std::string_view>& c = lines_[i];
-        for (size_t n = 9; n <= c.size(); ++n) {
-            const std::string_view column = c[n - 1];
-            if (IsEnd(column)) return std::string(Unquoted(c[2]));
-            if (IsPlaceholder(column)) {
-                result = std::string(Unquoted(c[2]));
-                break;
+    std::vector<std::string_view> prefectures;
+    for (const PostLine& line : lines_)
+        if (!line.city.empty()) AddPrefecture(prefectures, line.prefecture);
+    Reach best;
+    Fallback fallback;
+    for (uint32_t i = 0; i < lines_.size(); ++i) {
+        const PostLine& line = lines_[i];
+        for (const CityStart& start : CityStarts(address, prefectures)) {
+            const size_t city_end = CityEnd(line, address, start);
+            if (city_end == std::string::npos) continue;
+            const Reach reach = AreaReach(line, address, city_end, i);
+            if (reach.line != kNone && reach.Better(best)) best = reach;
+            if (line.unlisted || line.whole_area) {
+                const Fallback f{city_end, line.unlisted ? 1 : 0, i};
+                if (f.Better(fallback)) fallback = f;
             }
-            if (!holds(Unquoted(column))) break;
         }
-        ++i;
     }
-    return result;
+    if (best.line != kNone) return std::string(lines_[best.line].code);
+    if (fallback.line != kNone) return std::string(lines_[fallback.line].code);
+    return {};
 }
 
 }  // namespace ravelto::exchange

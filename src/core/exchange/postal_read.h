@@ -3,19 +3,18 @@
 // PostRead: the postal code of an address looked up in KEN_ALL.CSV of the
 // start directory, without the table.
 //
-// The match: the first run of consecutive lines whose city (column 8) occurs
-// in the address is examined, line by line, from column 9 on. A column that
-// is exactly 0 or 1 ends the match with the line's code (column 3); a
-// placeholder area (以下に掲載がない場合, a name with 一円) gives a code that
-// a later line of the run may replace; any other column must occur in the
-// address for the next one to be examined. The run's end gives the code last
-// given, also when the run ends with the file.
+// The address begins with a city (column 8), or with a prefecture (column 7)
+// and a city of that prefecture. Of that city's lines, the one whose area
+// (column 9) the address continues with gives the code; of several, the
+// longest area wins, so 西大井１ is 西大井 and never 大井. An area matches
+// with what it says in parentheses, or without it (大手町（次のビルを除く）
+// is also 大手町). When no area matches, the city's placeholder line
+// (以下に掲載がない場合, else a name with 一円) gives its code. A city of
+// the same name in two prefectures: the address's own prefecture decides,
+// else the longer match, else the first in the file.
 //
-// When the address holds a prefecture name (column 7 of some line), lines of
-// other prefectures count as if their city did not occur: 広島県府中市 never
-// gets the code of Tokyo's 府中市, nor 島根県江津市 that of 三重県津市.
-//
-// Text is CP932; names match only at character starts.
+// Text is CP932; names match only at character starts. Spaces before the
+// prefecture, the city and the area are passed over.
 
 #include <cstdint>
 #include <filesystem>
@@ -27,14 +26,23 @@
 
 namespace ravelto::exchange {
 
-// Columns of a line PostRead keeps; further ones are ignored.
-inline constexpr size_t kMaxReadColumns = 19;
-
 // KEN_ALL.CSV exists but cannot be read. what() is Japanese UTF-8.
 class PostReadError : public std::runtime_error {
   public:
     using std::runtime_error::runtime_error;
 };
+
+// One line of a postal code file as PostRead sees it.
+struct PostLine {
+    std::string_view code;        // column 3 without quotes
+    std::string_view prefecture;  // column 7
+    std::string_view city;        // column 8
+    std::string_view area;        // column 9
+    std::string_view area_base;   // the area before its parentheses; empty without them
+    bool unlisted = false;        // area 以下に掲載がない場合
+    bool whole_area = false;      // area with 一円
+};
+PostLine ParsePostLine(std::string_view text);
 
 // A whole postal code file parsed once for many lookups.
 class PostCodeFile {
@@ -48,29 +56,19 @@ class PostCodeFile {
     size_t LineCount() const { return lines_.size(); }
 
   private:
-    enum class Kind : uint8_t { End, Placeholder, Area };
-    struct Column {
-        std::string_view text;  // without quotes (Area only)
-        Kind kind;
+    // The lines of one city of one prefecture, in file order.
+    struct City {
+        std::string_view prefecture;
+        std::string_view name;
+        std::vector<uint32_t> lines;
+        uint32_t placeholder;  // the line of its placeholder code, or none
     };
-    struct Line {
-        uint32_t prefecture;  // index into prefectures_
-        uint32_t city;        // index into cities_
-        uint32_t first_column;
-        uint32_t column_count;
-        std::string_view code;
-    };
-    uint32_t CityId(std::string_view city);
-    uint32_t PrefectureId(std::string_view prefecture);
+    uint32_t CityOf(const PostLine& line);
 
     std::string bytes_;
-    std::vector<Line> lines_;
-    std::vector<Column> columns_;
-    std::vector<std::string_view> prefectures_;  // id 0 is the empty name
-    std::vector<std::string_view> cities_;       // id 0 is the empty name
-    // Runs of lines of one city and prefecture: per city, the first line of
-    // each run, in file order.
-    std::vector<std::vector<uint32_t>> runs_of_city_;
+    std::vector<PostLine> lines_;
+    std::vector<City> cities_;
+    std::vector<std::string_view> prefectures_;
     // Cities by the first byte of their name.
     std::vector<std::vector<uint32_t>> cities_by_first_byte_;
 };
@@ -94,21 +92,15 @@ class PostReader {
     std::filesystem::file_time_type time_{};
 };
 
-// The same match by the plain walk over the file's lines, for checking the
-// one above. Parses once; Find walks the lines from the first on.
+// The same match by the plain walk over every line of the file, for checking
+// the one above.
 class SequentialPostRead {
   public:
     explicit SequentialPostRead(std::string_view bytes);
     std::string Find(std::string_view address) const;
 
   private:
-    std::vector<std::vector<std::string_view>> lines_;
-    std::vector<std::string_view> prefectures_;
-    // Column 7 and column 8 of each line without their quotes.
-    std::vector<std::string_view> prefecture_of_, city_of_;
-    // For each line, the next line whose city or prefecture differs: a city
-    // that does not occur does not occur on any line of its run.
-    std::vector<size_t> next_run_;
+    std::vector<PostLine> lines_;
 };
 
 }  // namespace ravelto::exchange

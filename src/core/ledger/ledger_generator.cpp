@@ -6,7 +6,9 @@
 #include <string>
 #include <utility>
 
+#include "core/ledger/demo_customers.h"
 #include "core/ledger/demo_random.h"
+#include "core/store/january_key_mend.h"
 #include "core/store/ledger_tables.h"
 #include "core/text/cp932.h"
 #include "core/text/eradate.h"
@@ -16,70 +18,12 @@ namespace ravelto::ledger {
 
 namespace {
 
-struct NameReading {
-    const char* name;
-    const char* reading;
-};
-
-const std::array<NameReading, 20> kFamilies = {{
-    {"山田", "ﾔﾏﾀﾞ"}, {"佐藤", "ｻﾄｳ"},   {"鈴木", "ｽｽﾞｷ"}, {"高橋", "ﾀｶﾊｼ"},  {"田中", "ﾀﾅｶ"},
-    {"伊藤", "ｲﾄｳ"},  {"渡辺", "ﾜﾀﾅﾍﾞ"}, {"中村", "ﾅｶﾑﾗ"}, {"小林", "ｺﾊﾞﾔｼ"}, {"加藤", "ｶﾄｳ"},
-    {"吉田", "ﾖｼﾀﾞ"}, {"山本", "ﾔﾏﾓﾄ"},  {"松本", "ﾏﾂﾓﾄ"}, {"井上", "ｲﾉｳｴ"},  {"木村", "ｷﾑﾗ"},
-    {"林", "ﾊﾔｼ"},    {"斎藤", "ｻｲﾄｳ"},  {"清水", "ｼﾐｽﾞ"}, {"山口", "ﾔﾏｸﾞﾁ"}, {"森", "ﾓﾘ"},
-}};
-const std::array<NameReading, 12> kGiven = {{
-    {"太郎", "ﾀﾛｳ"},
-    {"花子", "ﾊﾅｺ"},
-    {"一郎", "ｲﾁﾛｳ"},
-    {"健", "ｹﾝ"},
-    {"美咲", "ﾐｻｷ"},
-    {"大輔", "ﾀﾞｲｽｹ"},
-    {"直樹", "ﾅｵｷ"},
-    {"由美", "ﾕﾐ"},
-    {"誠", "ﾏｺﾄ"},
-    {"恵", "ﾒｸﾞﾐ"},
-    {"浩二", "ｺｳｼﾞ"},
-    {"裕子", "ﾕｳｺ"},
-}};
-const std::array<NameReading, 6> kCompanies = {{
-    {"有限会社山田運送", "ﾔﾏﾀﾞｳﾝｿｳ"},
-    {"株式会社東和商事", "ﾄｳﾜｼｮｳｼﾞ"},
-    {"丸山建設株式会社", "ﾏﾙﾔﾏｹﾝｾﾂ"},
-    {"有限会社青空タクシー", "ｱｵｿﾞﾗﾀｸｼｰ"},
-    {"株式会社みどり農園", "ﾐﾄﾞﾘﾉｳｴﾝ"},
-    {"大和設備工業", "ﾔﾏﾄｾﾂﾋﾞｺｳｷﾞｮｳ"},
-}};
-struct Area {
-    const char* plate;
-    const char* address;
-    const char* postal;
-    const char* phone;
-};
-const std::array<Area, 8> kAreas = {{
-    {"品川", "東京都品川区南大井", "140-0013", "03-3761"},
-    {"練馬", "東京都練馬区豊玉北", "176-0012", "03-3991"},
-    {"足立", "東京都足立区千住", "120-0034", "03-3882"},
-    {"多摩", "東京都府中市宮町", "183-0023", "042-361"},
-    {"横浜", "神奈川県横浜市港北区大倉山", "222-0037", "045-541"},
-    {"大宮", "埼玉県さいたま市大宮区桜木町", "330-0854", "048-641"},
-    {"所沢", "埼玉県所沢市日吉町", "359-1123", "04-2922"},
-    {"千葉", "千葉県千葉市中央区新町", "260-0028", "043-241"},
-}};
-const std::array<const char*, 10> kPlateKana = {"さ", "す", "せ", "そ", "た",
-                                                "ち", "つ", "て", "と", "な"};
-const std::array<const char*, 12> kCars = {"プリウス", "カローラ",   "フィット", "ノート",
-                                           "セレナ",   "ハイエース", "ヴィッツ", "デミオ",
-                                           "ワゴンＲ", "タント",     "クラウン", "ステップワゴン"};
 const std::array<const char*, 8> kTitles = {"車検整備",   "一般整備", "板金塗装",   "タイヤ交換",
                                             "オイル交換", "部品販売", "中古車販売", "１２ヶ月点検"};
 const std::array<const char*, 4> kKinds = {"車検", "整備", "鈑金", "販売"};
 const std::array<const char*, 4> kStaff = {"佐々木", "大野", "石井", "前田"};
-const std::array<const char*, 3> kPayKinds = {"現金", "振込", "手形"};
-
-// Full-width digits of a number, as addresses are written.
-std::string FullWidth(int value) {
-    return ChangeChar(std::to_string(value));
-}
+// The payment kinds the window offers without RcInType.INI.
+const std::array<const char*, 2> kPayKinds = {"口座振込み", "持参"};
 
 Date NextDay(Date d) {
     if (d.day < DaysInMonth(d.year, d.month)) return {d.year, d.month, d.day + 1};
@@ -107,34 +51,6 @@ std::vector<Date> DaysOf(YearMonth month, int settle_day) {
          d <= Date{month.year, month.month, DaysInMonth(month.year, month.month)}; d = NextDay(d))
         if (MonthOfDate(d, settle_day) == month) days.push_back(d);
     return days;
-}
-
-struct Customer {
-    std::string name, reading, address, postal, phone, plate, car;
-};
-
-Customer MakeCustomer(DemoRandom& r) {
-    Customer c;
-    if (r.Chance(12)) {
-        const auto& co = r.Pick(kCompanies);
-        c.name = sj(co.name);
-        c.reading = sj(co.reading);
-    } else {
-        const auto& f = r.Pick(kFamilies);
-        const auto& g = r.Pick(kGiven);
-        c.name = sj(f.name) + sj(g.name);
-        c.reading = sj(f.reading) + " " + sj(g.reading);
-    }
-    const auto& a = r.Pick(kAreas);
-    c.address = sj(a.address) + FullWidth(r.Between(1, 5)) + sj("－") +
-                FullWidth(r.Between(1, 30)) + sj("－") + FullWidth(r.Between(1, 20));
-    c.postal = a.postal;
-    c.phone = std::string(a.phone) + "-" + std::to_string(r.Between(1000, 9999));
-    c.plate = sj(a.plate) + " " + std::to_string(r.Pick(std::array<int, 4>{300, 500, 330, 400})) +
-              " " + sj(r.Pick(kPlateKana)) + " " + std::to_string(r.Between(10, 99)) + "-" +
-              std::to_string(r.Between(10, 99));
-    c.car = sj(r.Pick(kCars));
-    return c;
 }
 
 struct Amounts {
@@ -187,14 +103,13 @@ GeneratedLedger GenerateLedger(store::Database& db, const GeneratorOptions& opt)
                                     "か月分の台帳は明治元年より前にさかのぼるため作れません。" +
                                     "1か月の件数を増やして、月の数を減らしてください。");
 
-    std::vector<Customer> customers;
     const int pool = opt.customers > 0 ? opt.customers : std::max(20, opt.records / 6);
-    customers.reserve(pool);
-    for (int i = 0; i < pool; ++i)
-        customers.push_back(MakeCustomer(r));
+    const std::vector<DemoVehicle> customers = MakeDemoVehicles(r, pool);
 
     store::Table& ledger = db.Open(ReceiveTable());
     store::Table& totals = db.Open(TotalsTable());
+    // Every key below is given by today's rule: a new ledger needs no mend of old keys.
+    const bool new_ledger = ledger.RecordCount() == 0;
     store::Transaction tx(db);
 
     int remaining = opt.records;
@@ -206,7 +121,11 @@ GeneratedLedger GenerateLedger(store::Database& db, const GeneratorOptions& opt)
         std::string label = MonthLabelOf(month, opt.settle_day);
         out.month_labels.push_back(label);
         out.month_counts.push_back(count);
-        const std::vector<Date> days = DaysOf(month, opt.settle_day);
+        std::vector<Date> days = DaysOf(month, opt.settle_day);
+        // The newest month ends today: no job is dated after it.
+        if (open_month && opt.newest_day > 0)
+            while (days.size() > 1 && Date{opt.year, opt.month, opt.newest_day} < days.back())
+                days.pop_back();
 
         std::array<int64_t, 11> sums{};
         for (int i = 0; i < count; ++i) {
@@ -215,7 +134,7 @@ GeneratedLedger GenerateLedger(store::Database& db, const GeneratorOptions& opt)
             // 46,341 customers (about 280,000 records) on.
             const int64_t a_index = r.Below(pool);
             const int64_t b_index = r.Below(pool);
-            const Customer& c = customers[static_cast<size_t>(a_index * b_index / pool)];
+            const DemoVehicle& c = customers[static_cast<size_t>(a_index * b_index / pool)];
             Amounts a;
             bool carry = r.Chance(6);
             std::string sales_date;
@@ -256,13 +175,15 @@ GeneratedLedger GenerateLedger(store::Database& db, const GeneratorOptions& opt)
             using namespace rcv;
             ledger.SetText(kSalesDate, sales_date);
             if (!carry) {
-                ledger.SetText(kInDate, DateToEraString(DaysBefore(date, r.Between(0, 6))));
+                // Brought in up to a week before; era dates begin with Meiji.
+                const Date in_date = DaysBefore(date, r.Between(0, 6));
+                ledger.SetText(kInDate, DateToEraString(std::max(in_date, kFirstEraDate)));
                 ledger.SetText(kOutDate, DateToEraString(date));
             }
             ledger.SetText(kFurigana, c.reading);
             ledger.SetText(kName, c.name);
             ledger.SetText(kTitle, carry ? sj("繰越") : sj(r.Pick(kTitles)));
-            ledger.SetText(kRegNo, c.plate);
+            ledger.SetText(kRegNo, c.reg_no);
             ledger.SetText(kCarName, c.car);
             ledger.SetText(kPostCode, c.postal);
             ledger.SetText(kAddress, c.address);
@@ -328,6 +249,7 @@ GeneratedLedger GenerateLedger(store::Database& db, const GeneratorOptions& opt)
         totals.Post();
         out.records += count;
     }
+    if (new_ledger) MarkSalesDateKeysCurrent(ledger);
     tx.Commit();
     return out;
 }

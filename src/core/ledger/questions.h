@@ -7,7 +7,9 @@
 // tool from its flags. Text is CP932 throughout.
 //
 // A dialog kind is one virtual with its own request and result types; a new
-// dialog adds its own virtual and leaves the others as they are.
+// dialog adds its own virtual and leaves the others as they are. Dialogs over
+// the values of a room above this one are asked through a small interface of
+// that room (print::ListPrintQuestions), which the same classes implement.
 
 #include <cstddef>
 #include <cstdint>
@@ -19,8 +21,6 @@
 #include <string_view>
 #include <vector>
 
-#include "core/print/list_print_settings.h"
-#include "core/print/print_widths.h"
 #include "core/settings/company_info.h"
 #include "core/settings/title_colors.h"
 #include "core/text/eradate.h"
@@ -214,20 +214,6 @@ struct PostFormResult {
     std::string address;
 };
 
-// TPrintPatDlg (印刷設定): the list print settings as read from RcPrint.INI
-// and RcPrintPat.INI. Result: the settings as the dialog leaves them after
-// OK, or nothing.
-struct ListPrintSettingsRequest {
-    print::ListPrintSettings settings;
-};
-
-// TInDTLenForm (印刷桁数設定): the fields of RcivLen.db and the values of its
-// record, one text per field. Result: the values after OK, or nothing.
-struct PrintWidthsRequest {
-    std::vector<std::string> fields;
-    print::WidthGrid grid;
-};
-
 // TSelectDlg (印刷名), the form chooser: the names of RcPrintName.INI's
 // entries, the trailer included, or nothing when the file is missing (the
 // list keeps what it showed). Result after OK: the entry picked from the list,
@@ -337,18 +323,6 @@ class Questions {
 
     // Without a dialog the selection stays.
     virtual int ChooseDateWord(const DateChoiceRequest& request) { return request.selected; }
-
-    // Without a dialog the settings stay.
-    virtual std::optional<print::ListPrintSettings> EditListPrintSettings(
-        const ListPrintSettingsRequest& request) {
-        (void)request;
-        return std::nullopt;
-    }
-    // Without a window the widths stay.
-    virtual std::optional<print::WidthGrid> EditPrintWidths(const PrintWidthsRequest& request) {
-        (void)request;
-        return std::nullopt;
-    }
 
     // Without a dialog nothing is chosen.
     virtual CarFormResult ShowCarForm(const CarFormRequest& request) {

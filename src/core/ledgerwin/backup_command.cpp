@@ -11,6 +11,7 @@
 #include "core/ledgerwin/receive_data_form.h"
 #include "core/store/record_store.h"
 #include "core/text/cp932.h"
+#include "core/text/reiwa.h"
 
 namespace ravelto::ledgerwin {
 
@@ -37,6 +38,8 @@ void ReceiveDataForm::Back1Click() {
 
     FileDialogRequest dialog;
     dialog.caption = sj("ﾊﾞｯｸｱｯﾌﾟﾌｧｲﾙの指定");
+    // The name reads its dates as the window shows them.
+    name_part = ShowEra(name_part);
     dialog.file_name = state_.BackupDirectory + state_.BackupNamePrefix + name_part +
                        state_.BackupNameSuffix + ".CSV";
     dialog.filters = {{sj("ﾊﾞｯｸｱｯﾌﾟﾌｧｲﾙ"), "*.CSV"}, {sj("全て"), "*.*"}};

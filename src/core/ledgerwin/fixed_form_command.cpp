@@ -3,13 +3,13 @@
 
 #include <string>
 
-#include "core/exchange/to_half_width.h"
 #include "core/ledgerwin/receive_data_form.h"
 #include "core/print/fixed_form_print.h"
 #include "core/print/print_forms.h"
 #include "core/store/ledger_tables.h"
 #include "core/store/record_store.h"
 #include "core/text/cp932.h"
+#include "core/text/to_half_width.h"
 
 namespace ravelto::ledgerwin {
 
@@ -69,7 +69,7 @@ std::optional<print::FixedFormPrintout> ReceiveDataForm::CallPrint(
     printout.font = forms.ItemFont();
     printout.image_dir = forms.Directory().empty() ? start_dir_ : forms.Directory();
     if (tab > 0 && tab < static_cast<int>(view_.tab_captions.size()))
-        printout.month = exchange::ToHalfWidth(view_.tab_captions[static_cast<size_t>(tab)]);
+        printout.month = ToHalfWidth(view_.tab_captions[static_cast<size_t>(tab)]);
     print::RecordFields fields(ledger_.Def());
     for (const print::FixedFormPage& page : pages) {
         if (uses.date) AskDateWord();

@@ -2,6 +2,7 @@
 #include <filesystem>
 
 #include "core/ledgerwin/receive_data_form.h"
+#include "core/settings/reiwa_option.h"
 #include "core/settings/startup_settings.h"
 #include "core/text/reiwa.h"
 

@@ -65,8 +65,16 @@ void WriteFindMethod(const std::filesystem::path& start_dir, FindSettings& setti
 }
 
 std::string FindEditExitText(std::string_view text, Date today) {
-    if (text == "$DATE") return DateToEraString(today);
+    if (text == "$DATE") return ShowEra(DateToEraString(today));
     return std::string(text);
+}
+
+std::string DateSearchText(std::string_view text) {
+    // Stored dates are 平成 with full-width digits: a date typed in 令和 is
+    // looked for in that form, whatever width its digits were typed in.
+    static const std::string reiwa = sj("令和");
+    if (text.find(reiwa) == std::string_view::npos) return std::string(text);
+    return FromReiwa(ChangeChar(text));
 }
 
 std::optional<DatePickRequest> FindEditDateRequest(std::string_view field_item,
@@ -90,17 +98,13 @@ std::string FindFieldOf(std::string_view field_item) {
 // ---- The window's commands ---------------------------------------------------
 
 void ReceiveDataForm::Find2Click() {
+    found_field_ = -1;
     if (!find_.created) find_ = CreateFindDialog(start_dir_);
     const FindResult result =
         questions_.Find({find_.fields, find_.field, find_.text, find_.method, clock_.Today()});
     // The dialog keeps what was chosen, however it was closed.
     find_.field = result.field;
     find_.text = FindEditExitText(result.text, clock_.Today());
-    // A date looked for in 令和 is looked for as stored.
-    const auto& fields = ledger_.Def().fields;
-    for (size_t i = 0; i < fields.size(); ++i)
-        if (fields[i].name == result.field && IsDateField(static_cast<int>(i)))
-            find_.text = FromReiwa(find_.text);
     find_.method =
         result.method < kFindAll || result.method > kFindShownMonth ? kFindAll : result.method;
     find_.last_ok = result.ok;
@@ -134,13 +138,15 @@ std::string ReceiveDataForm::SearchMonthFilter(int tab) const {
 }
 
 void ReceiveDataForm::RunSearch(SearchStart start) {
+    found_field_ = -1;
     if (!find_.last_ok || find_.text.empty()) return;
     const std::string& item = find_.field;
     const std::string field = FindFieldOf(item);
-    bool known = false;
-    for (const auto& f : ledger_.Def().fields)
-        known = known || f.name == field;
-    if (!known) {
+    int field_index = -1;
+    const auto& fields = ledger_.Def().fields;
+    for (size_t i = 0; i < fields.size(); ++i)
+        if (fields[i].name == field) field_index = static_cast<int>(i);
+    if (field_index < 0) {
         questions_.Warn(sj("検索項目「") + item + sj("」は台帳の項目ではありません。\r") +
                         sj("検索項目は一覧から選んでください。"));
         return;
@@ -162,7 +168,8 @@ void ReceiveDataForm::RunSearch(SearchStart start) {
         FlagRestore hold(state_.HoldTotals);
         state_.BulkUpdate = 1;
         state_.HoldTotals = 1;
-        store::TextSearch search(ledger_, field, find_.text);
+        store::TextSearch search(
+            ledger_, field, IsDateField(field_index) ? DateSearchText(find_.text) : find_.text);
         if (start == SearchStart::First && find_.method != kFindShownMonth) {
             // The newest month first.
             tab = 1;
@@ -212,6 +219,7 @@ void ReceiveDataForm::RunSearch(SearchStart start) {
         if (found_pos == 0) return;
     }
     ledger_.SetRecNo(found_pos);
+    found_field_ = field_index;
     ApplyRecordMode();
     view_.record_count = ledger_.RecordCount();
     Notify();

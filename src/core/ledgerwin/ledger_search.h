@@ -55,8 +55,13 @@ FindSettings CreateFindDialog(const std::filesystem::path& start_dir);
 // written only when it does not hold it yet).
 void WriteFindMethod(const std::filesystem::path& start_dir, FindSettings& settings);
 
-// Leaving the search text: "$DATE" becomes today's era date string.
+// Leaving the search text: "$DATE" becomes today's era date string, in 令和
+// while dates are shown in 令和.
 std::string FindEditExitText(std::string_view text, Date today);
+
+// The text a date field is searched for: a date typed in 令和 (its digits
+// full-width or not) in the 平成 form the ledger stores; other text as typed.
+std::string DateSearchText(std::string_view text);
 
 // A double-click in the search text: for the date items (売上日, 入庫日,
 // 出庫日, お預り日, 入金日1, 入金日2) the date dialog's request, opened on the

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/ledgerwin/receive_data_form.h"
+#include "core/print/list_print_questions.h"
 #include "core/print/list_print_settings.h"
 #include "core/print/print_widths.h"
 #include "core/settings/settings_file.h"
@@ -15,12 +16,23 @@
 
 namespace ravelto::ledgerwin {
 
+namespace {
+
+// The list print's dialogs, where the questions show them (the Qt layer's and
+// the tests' do); without them nothing is asked and the settings stay.
+print::ListPrintQuestions* ListPrintDialogs(Questions& questions) {
+    return dynamic_cast<print::ListPrintQuestions*>(&questions);
+}
+
+}  // namespace
+
 void ReceiveDataForm::PrintSBClick() {
+    print::ListPrintQuestions* dialogs = ListPrintDialogs(questions_);
+    if (dialogs == nullptr) return;
     print::ListPrintSettings settings;
     settings.Read(start_dir_);
     for (;;) {
-        std::optional<print::ListPrintSettings> edited =
-            questions_.EditListPrintSettings({settings});
+        std::optional<print::ListPrintSettings> edited = dialogs->EditListPrintSettings({settings});
         if (!edited) return;
         settings = std::move(*edited);
         try {
@@ -36,13 +48,14 @@ void ReceiveDataForm::PrintSBClick() {
 }
 
 void ReceiveDataForm::S1Click() {
-    if (widths_ == nullptr) return;
-    PrintWidthsRequest request;
+    print::ListPrintQuestions* dialogs = ListPrintDialogs(questions_);
+    if (widths_ == nullptr || dialogs == nullptr) return;
+    print::PrintWidthsRequest request;
     for (const store::FieldDef& field : print::PrintWidthTable().fields)
         request.fields.push_back(field.name);
     request.grid = print::ReadWidthGrid(*widths_);
     for (;;) {
-        std::optional<print::WidthGrid> edited = questions_.EditPrintWidths(request);
+        std::optional<print::WidthGrid> edited = dialogs->EditPrintWidths(request);
         if (!edited) return;
         request.grid = std::move(*edited);
         try {

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/ledgerwin/month_tabs.h"
+#include "core/ledger/month_tabs.h"
 #include "core/settings/company_info.h"
 #include "core/settings/title_colors.h"
 
@@ -18,8 +18,8 @@ namespace ravelto::ledgerwin {
 struct MainWindowState {
     int SettleDay = 0;  // 0 month end, else 5, 10, 15, 20, 25
     // Indexed by tab index 1 … kMaxMonthTabs; index 0 unused.
-    std::vector<std::string> TabPeriodStart = std::vector<std::string>(kMaxMonthTabs + 1);
-    std::vector<std::string> TabPeriodEnd = std::vector<std::string>(kMaxMonthTabs + 1);
+    std::vector<std::string> TabPeriodStart = std::vector<std::string>(ledger::kMaxMonthTabs + 1);
+    std::vector<std::string> TabPeriodEnd = std::vector<std::string>(ledger::kMaxMonthTabs + 1);
     std::string SelectedMonthLabel;
     std::string ReselectLabel;
     std::string SortIndexName;  // "降順" at start

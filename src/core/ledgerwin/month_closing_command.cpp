@@ -30,12 +30,12 @@ void ReceiveDataForm::Button1Click() {
         return;
     }
 
-    // 2. Every payment of the month has its date; the offending record is shown.
-    if (const auto missing = accounting::FindMissingPaymentDate(ledger_)) {
-        ledger_.SetRecNo(missing->rec_no);
+    // 2. Every payment of the month has its date. All records that lack one
+    // are named at once, and the first is made current to be mended.
+    if (const auto missing = accounting::FindMissingPaymentDates(ledger_); !missing.empty()) {
+        ledger_.SetRecNo(missing.front().rec_no);
         Notify();
-        questions_.Warn(missing->deposit_date ? sj("　お預り日を入力してください。")
-                                              : sj("　入金日を入力してください。"));
+        questions_.Warn(accounting::MissingPaymentDatesMessage(missing));
         return;
     }
 

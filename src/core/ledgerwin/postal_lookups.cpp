@@ -6,12 +6,12 @@
 
 #include "core/exchange/postal_lookup.h"
 #include "core/exchange/postal_tables.h"
-#include "core/exchange/to_half_width.h"
 #include "core/ledgerwin/receive_data_form.h"
 #include "core/ledgerwin/record_events.h"
 #include "core/store/ledger_tables.h"
 #include "core/store/record_store.h"
 #include "core/text/cp932.h"
+#include "core/text/to_half_width.h"
 
 namespace ravelto::ledgerwin {
 
@@ -25,7 +25,7 @@ void LedgerRecordEvents::AddressDblClick(store::Database& post_db, store::Table&
     if (code.empty()) {
         const std::optional<std::string> typed = questions_.InputBox(
             {sj("住所検索"), sj("郵便番号を入力してください。"), std::string()});
-        if (typed) code = exchange::ToHalfWidth(*typed);
+        if (typed) code = ToHalfWidth(*typed);
     }
     exchange::LocatePostCode(post_data, code);
     const std::optional<PostFormResult> chosen =

@@ -6,7 +6,8 @@
 #include "core/accounting/balance.h"
 #include "core/accounting/name_groups.h"
 #include "core/ledgerwin/command_restore.h"
-#include "core/settings/settings_dialogs.h"
+#include "core/ledgerwin/settings_dialogs.h"
+#include "core/settings/reiwa_option.h"
 #include "core/settings/settings_file.h"
 #include "core/store/filter_expression.h"
 #include "core/store/record_store.h"
@@ -104,7 +105,7 @@ void ReceiveDataForm::FormCreate() {
 }
 
 void ReceiveDataForm::BuildTabs() {
-    tabs_ = MonthTabsFromTotals(totals_, state_.SettleDay, clock_);
+    tabs_ = ledger::MonthTabsFromTotals(totals_, state_.SettleDay, clock_);
     view_.tab_captions.clear();
     view_.tab_captions.push_back(sj("個人モード"));
     for (std::size_t i = 0; i < state_.TabPeriodStart.size(); ++i) {

@@ -188,6 +188,9 @@ class ReceiveDataForm {
     void FindNext1Click();
     void FindBack1Click();
     const FindSettings& FindState() const { return find_; }
+    // The ledger field in which the last search found the current record;
+    // -1 when it found nothing or did not search.
+    int FoundField() const { return found_field_; }
     // 再計算: the selected month's totals record rebuilt from its records,
     // in one transaction. Refused with a message on the personal-mode tab
     // and under 残金のみ. A record being entered is saved first.
@@ -250,7 +253,7 @@ class ReceiveDataForm {
     const MainWindowState& State() const { return state_; }
     MainWindowState& MutableState() { return state_; }
     const WindowView& View() const { return view_; }
-    const std::vector<MonthTab>& Tabs() const { return tabs_; }
+    const std::vector<ledger::MonthTab>& Tabs() const { return tabs_; }
     const std::filesystem::path& StartDir() const { return start_dir_; }
     store::Table& Ledger() { return ledger_; }
     store::Table& Totals() { return totals_; }
@@ -276,6 +279,7 @@ class ReceiveDataForm {
     void RunSearch(SearchStart start);
     std::string SearchMonthFilter(int tab) const;
     FindSettings find_;
+    int found_field_ = -1;
 
     store::Table& ledger_;
     store::Table& totals_;
@@ -287,7 +291,7 @@ class ReceiveDataForm {
     FormPlatform platform_;
     MainWindowState state_;
     WindowView view_;
-    std::vector<MonthTab> tabs_;
+    std::vector<ledger::MonthTab> tabs_;
     bool startup_done_ = false;
     // RcInType.INI held more than the boxes offer; said once at start-up.
     bool payment_kinds_left_out_ = false;

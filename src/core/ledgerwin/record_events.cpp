@@ -7,6 +7,7 @@
 #include "core/store/ledger_tables.h"
 #include "core/store/record_store.h"
 #include "core/text/cp932.h"
+#include "core/text/reiwa.h"
 
 namespace ravelto::ledgerwin {
 
@@ -175,6 +176,10 @@ bool IsDateField(int field_index) {
         default:
             return false;
     }
+}
+
+bool ShowsEra(int field_index) {
+    return IsDateField(field_index) || field_index == rcv::kTitle;
 }
 
 LedgerRecordEvents::LedgerRecordEvents(MainWindowState& state, WindowView& view,
@@ -400,6 +405,11 @@ bool LedgerRecordEvents::CommitField(int field_index, std::string_view text) {
             return false;
         }
         value = *date;
+    } else if (field_index == rcv::kTitle) {
+        // A title shown in 令和 and typed over keeps its dates in the 平成
+        // form it was stored in.
+        const std::string stored = ledger_.Text(field_index);
+        if (ShowEra(stored) != stored) value = FromReiwa(value);
     }
     if (ledger_.Text(field_index) == value) return true;
     BeginEdit();

@@ -54,6 +54,9 @@ int FieldOfControl(std::string_view control_name);
 bool IsAmountField(int field_index);
 // 売上日, 入庫日, 出庫日, お預り日, 入金日1, 入金日2.
 bool IsDateField(int field_index);
+// The fields whose dates are read in 令和 while it is shown: the date fields
+// and タイトル (a carried record's title begins with its date).
+bool ShowsEra(int field_index);
 
 // The navigator buttons.
 enum class NavButton { First, Prior, Next, Last, Insert, Delete, Post, Cancel };

@@ -38,6 +38,8 @@ constexpr int kAddressX = 330;
 constexpr int kB1 = 0, kB2 = 120, kB3 = 200, kB4 = 280, kB5 = 400, kB6 = 480;
 constexpr int kDateW = 120, kAmountW = 80, kKindW = 100;
 constexpr int kRightW = 84;
+constexpr int kPostCodeW = 100;    // in the furigana row
+constexpr int kPostCodeRowW = 72;  // in front of 住所: "140-0015" and its frame
 
 int AddressWidth(int w) {
     return w - kGridScrollBarWidth - kAddressX - 2;
@@ -58,15 +60,18 @@ Place B(int x, int row, int width, int row_height) {
 
 }  // namespace
 
-std::vector<RecordControl> RecordControls(int w) {
+std::vector<RecordControl> RecordControls(int w, bool furigana_shown) {
     constexpr int h = kRecordRowHeight;
     using K = RecordControl;
+    const int post_w = furigana_shown ? kPostCodeW : kPostCodeRowW;
+    const int address_x = furigana_shown ? kAddressX : kAddressX + post_w;
     return {
         {"DBMemo25", "ふりがな", K::Memo, false, true, P(kNameX, 0, kNameW + kTitleW, h)},
-        {"DBMemo26", "郵便番号", K::Memo, false, true, P(kAddressX, 0, 100, h)},
+        {"DBMemo26", "郵便番号", K::Memo, false, furigana_shown, P(kAddressX, 0, post_w, h)},
         {"YomiDBMemo1", "氏名", K::Memo, false, false, P(kNameX, 0, kNameW, h)},
         {"DBMemo1", "タイトル", K::Memo, false, false, P(kTitleX, 0, kTitleW, h)},
-        {"DBMemo2", "住所", K::Memo, false, false, P(kAddressX, 0, AddressWidth(w), h)},
+        {"DBMemo2", "住所", K::Memo, false, false,
+         P(address_x, 0, AddressWidth(w) - (address_x - kAddressX), h)},
         {"DBMemo3", "登録番号", K::Memo, false, false, P(kNameX, 1, kNameW, h)},
         {"DBMemo4", "車名", K::Memo, false, false, P(kTitleX, 1, kTitleW, h)},
         {"DBMemo5", "電話番号", K::Memo, false, false, P(kAddressX, 1, AddressWidth(w), h)},
@@ -153,8 +158,9 @@ std::vector<TotalsControl> TotalsControls(int w) {
     };
 }
 
-std::vector<TopBarPlace> TopBarLayout(int top_bar_width) {
-    const int box = SortFilterBoxWidth(top_bar_width);
+std::vector<TopBarPlace> TopBarLayout(int top_bar_width, bool personal, int least_box) {
+    constexpr int kKakuteiW = 70, kKojinW = 124, kBoxGaps = 2 + 4;
+    int box = SortFilterBoxWidth(top_bar_width);
     std::vector<TopBarPlace> out;
     int x = 2;
     auto add = [&](const char* name, int width, int gap_after) {
@@ -168,12 +174,22 @@ std::vector<TopBarPlace> TopBarLayout(int top_bar_width) {
     add("FindSpeed", 25, 0);
     add("FindNextSpeed", 25, 0);
     add("FindBackSpeed", 25, 6);
-    out.push_back({"KakuteiPanel", x, 70});  // shares its place with kojinPanel
-    add("kojinPanel", 124, 4);
+    const int shown_end = x + (personal ? kKojinW : kKakuteiW) + 4;
+    out.push_back({"KakuteiPanel", x, kKakuteiW});  // shares its place with kojinPanel
+    add("kojinPanel", kKojinW, 4);
+    // The mode panel's place when the window is narrow.
+    const int right_min = top_bar_width - 2 - 18 - 48 - 4 - 84;
+    if (box < least_box) {
+        box = least_box;
+        if (x + 2 * box + kBoxGaps > right_min)
+            x = std::max(shown_end, right_min - 2 * box - kBoxGaps);
+        box = std::max(SortFilterBoxWidth(top_bar_width),
+                       std::min(box, (right_min - x - kBoxGaps) / 2));
+    }
     add("SortPanel", box, 2);
     add("FilterPanel", box, 4);
     // The mode and the record count keep to the right edge.
-    int right = std::max(x, top_bar_width - 2 - 18 - 48 - 4 - 84);
+    int right = std::max(x, right_min);
     out.push_back({"ModePanel", right, 84});
     out.push_back({"TotalPanel", right + 88, 48});
     out.push_back({"Commant2Panel", right + 136, 18});

@@ -64,7 +64,9 @@ struct RecordControl {
     bool kana_row;  // stands in the furigana row
     Place place;    // y within Panel3 (or within the furigana row)
 };
-std::vector<RecordControl> RecordControls(int window_width);
+// With the furigana row hidden, 郵便番号 moves into the first row, in front of
+// 住所, so that it stays in sight.
+std::vector<RecordControl> RecordControls(int window_width, bool furigana_shown = true);
 
 // The 27 column titles of Panel1.
 struct ColumnTitle {
@@ -88,6 +90,11 @@ struct TopBarPlace {
     int x;
     int width;
 };
-std::vector<TopBarPlace> TopBarLayout(int top_bar_width);
+// `personal`: the personal view's buttons (kojinPanel) are shown, else the
+// narrower 確定 button. `least_box`: the width the sort and filter boxes need
+// to show their longest item; a box narrower by the rule is widened into the
+// room left free before the mode panel, moving left over the space the 確定
+// button leaves where it has to.
+std::vector<TopBarPlace> TopBarLayout(int top_bar_width, bool personal = true, int least_box = 0);
 
 }  // namespace ravelto::ledgerwin

@@ -2,7 +2,6 @@
 
 #include <cstdint>
 
-#include "core/ledgerwin/receive_data_form.h"
 #include "core/print/list_print_cells.h"
 #include "core/settings/settings_file.h"
 #include "core/store/filter_expression.h"
@@ -374,19 +373,6 @@ FrameLines BuildFrameLines(std::vector<ListColumn>& columns) {
 ListPrintout LayoutListPrint(const ListPrintInput& input, const store::Table& ledger,
                              const store::Table& totals) {
     return Layout(input, ledger, totals).Run();
-}
-
-ListPrintView ListPrintViewOf(ledgerwin::ReceiveDataForm& form) {
-    ListPrintView view;
-    view.ledger = &form.Ledger();
-    view.totals = &form.Totals();
-    view.tab_captions = form.View().tab_captions;
-    view.tab_index = form.View().tab_index;
-    view.tab_period_start = form.State().TabPeriodStart;
-    view.settle_day = form.State().SettleDay;
-    view.totals_shown = form.View().total_panel1;
-    view.balance_only = form.State().BalanceOnly != 0;
-    return view;
 }
 
 std::optional<ListPrintout> RunListPrint(const std::filesystem::path& start_dir,

@@ -22,9 +22,6 @@
 namespace ravelto::store {
 class Table;
 }
-namespace ravelto::ledgerwin {
-class ReceiveDataForm;
-}
 
 namespace ravelto::print {
 
@@ -126,7 +123,6 @@ struct ListPrintView {
     bool totals_shown = true;  // TotalPanel1
     bool balance_only = false;
 };
-ListPrintView ListPrintViewOf(ledgerwin::ReceiveDataForm& form);
 
 // PrintBClick: loads the settings of the start directory, asks
 // `printer_setup` (false: cancelled, nothing printed), on the personal-mode

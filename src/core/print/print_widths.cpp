@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "core/ledger/list_edit.h"
 #include "core/print/list_print_items.h"
 #include "core/print/list_print_settings.h"
-#include "core/settings/settings_dialogs.h"
 #include "core/store/record_store.h"
 #include "core/text/cp932.h"
 

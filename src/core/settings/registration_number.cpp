@@ -1,6 +1,6 @@
 #include "core/settings/registration_number.h"
 
-#include "core/exchange/to_half_width.h"
+#include "core/text/to_half_width.h"
 
 namespace ravelto {
 
@@ -13,7 +13,7 @@ bool IsSeparator(char second) {
 }  // namespace
 
 std::optional<std::string> NormalizeRegistrationNumber(std::string_view typed) {
-    const std::string half = exchange::ToHalfWidth(typed);
+    const std::string half = ToHalfWidth(typed);
     std::string digits;
     bool letter = false;
     for (size_t i = 0; i < half.size(); ++i) {

@@ -15,6 +15,7 @@
 #include <unistd.h>
 #endif
 
+#include "core/store/file_modes.h"
 #include "core/text/cp932.h"
 
 namespace ravelto {
@@ -222,10 +223,9 @@ void WriteSettingsFile(const std::filesystem::path& file, const std::vector<std:
         ::unlink(temp.c_str());
         ThrowWrite(file, err);
     };
-    // mkstemp makes the file private; a settings file gets the usual permissions.
-    mode_t mask = ::umask(0);
-    ::umask(mask);
-    if (::fchmod(fd, 0666 & ~mask) != 0) fail(errno);
+    // The file keeps its permissions; a new one is private (or its
+    // folder's group's).
+    if (::fchmod(fd, static_cast<mode_t>(store::WriteMode(file))) != 0) fail(errno);
     const char* p = bytes.data();
     size_t left = bytes.size();
     while (left > 0) {

@@ -24,6 +24,8 @@
 
 #include <cerrno>
 
+#include "core/store/file_modes.h"
+#include "core/store/read_only_folders.h"
 #include "core/store/store_internals.h"
 
 namespace ravelto::store {
@@ -106,22 +108,64 @@ namespace {
 const char* kSchemaMark = ".ravelto.db";
 }
 
+void Database::MakeDirectory(const fs::path& dir) {
+    std::error_code ec;
+    if (fs::is_directory(dir, ec)) return;
+    const std::string name = "データベースのフォルダ「" + dir.string() + "」";
+    const fs::file_status link = fs::symlink_status(dir, ec);
+    if (fs::is_symlink(link)) {
+        const fs::path target = fs::read_symlink(dir, ec);
+        throw StoreError(name + "はリンクですが、リンク先「" + target.string() +
+                         "」がフォルダではありません（ないか、ファイルです）。");
+    }
+    if (fs::exists(link)) throw StoreError(name + "を作れません。同じ名前のファイルがあります。");
+    MakeFolders(dir, ec);
+    if (!ec && fs::is_directory(dir, ec)) return;
+    std::string why;
+    switch (ec.value()) {
+        case EACCES:
+        case EPERM:
+            why = "上のフォルダに書き込む権限がありません";
+            break;
+        case EROFS:
+            why = "読み取り専用の場所です";
+            break;
+        case ENOSPC:
+            why = "ディスクに空きがありません";
+            break;
+        case ENOTDIR:
+        case EEXIST:
+            why = "途中の名前がフォルダではなくファイルです";
+            break;
+        case ENAMETOOLONG:
+            why = "名前が長すぎます";
+            break;
+        default:
+            why = "エラー番号 " + std::to_string(ec.value());
+    }
+    throw StoreError(name + "を作れません（" + why + "）。");
+}
+
 Database::Database(fs::path dir) : impl_(std::make_unique<Impl>()) {
     impl_->dir = std::move(dir);
+    impl_->read_only = OnlyRead(impl_->dir);
+    MakeDirectory(impl_->dir);
     std::error_code ec;
-    fs::create_directories(impl_->dir, ec);
-    if (!fs::is_directory(impl_->dir))
-        throw StoreError("データベースのフォルダ「" + impl_->dir.string() + "」を作れません。");
     // The main database is a small file of its own in the folder: SQLite keeps
     // a commit that spans several attached files atomic (its super-journal)
     // only when the main database has a file name. It never holds data.
     std::string main_path = (impl_->dir / kSchemaMark).string();
-    int rc = sqlite3_open_v2(main_path.c_str(), &impl_->db,
-                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    // SQLite would make it with the umask's permissions, and its journals
+    // take the permissions of their file.
+    if (!impl_->read_only) MakeEmptyFile(main_path, ec);
+    // The files attached later are opened as the main one is.
+    const int flags =
+        impl_->read_only ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    int rc = sqlite3_open_v2(main_path.c_str(), &impl_->db, flags, nullptr);
     if (rc != SQLITE_OK) {
         sqlite3_close(impl_->db);
         impl_->db = nullptr;
-        rc = sqlite3_open_v2("", &impl_->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        rc = sqlite3_open_v2("", &impl_->db, flags, nullptr);
         if (rc != SQLITE_OK) {
             sqlite3_close(impl_->db);
             throw StoreError("データベースを開けません（" + std::string(sqlite3_errstr(rc)) +
@@ -542,6 +586,9 @@ Table& Database::Open(const TableDef& def) {
     const bool empty = exists && fs::is_regular_file(file, ec) && fs::file_size(file, ec) == 0;
     if (def.foreign && (!exists || empty))
         throw StoreError("「" + name_utf8 + "」が見つかりません（" + d.dir.string() + "）。");
+    if (d.read_only && (!exists || empty))
+        throw StoreError("「" + name_utf8 + "」がありません（" + d.dir.string() +
+                         "）。台帳を読み取り専用で開いているため、作れません。");
     if (empty) {
         for (const auto& other : def.companions)
             if (HoldsRecords(d.dir / other, d.busy_ms))
@@ -555,6 +602,9 @@ Table& Database::Open(const TableDef& def) {
         // name only then: a stop half way never leaves an empty table file.
         const fs::path temp = d.dir / ("." + def.name + ".new");
         RemoveWithJournal(temp);
+        // Made here with the folder's permissions: SQLite would give it the
+        // umask's, and its journal copies them.
+        MakeEmptyFile(temp, ec);
         attach(temp);
         try {
             prepare();
@@ -579,7 +629,7 @@ Table& Database::Open(const TableDef& def) {
         detach();
         throw;
     }
-    RemoveLeftoverSuperJournals(d.dir);
+    if (!d.read_only) RemoveLeftoverSuperJournals(d.dir);
 
     auto impl = std::make_unique<Table::Impl>(d, *this);
     impl->schema = schema;

@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "core/store/january_key_mend.h"
 #include "core/store/record_store.h"
 #include "core/text/cp932.h"
 
@@ -146,31 +147,54 @@ int32_t SalesDateKey(std::string_view sales_date, int settle_day, const Clock& c
     return static_cast<int32_t>(year * 10000 + month * 100 + day);
 }
 
-int MendJanuaryLabelKeys(store::Database& db, store::Table& ledger) {
+int MendJanuaryLabelKeys(store::Database& db, store::Table& ledger,
+                         const std::function<void(size_t done, size_t total)>& progress) {
     if (ledger.FileMark() >= kJanuaryLabelKeysMended) return 0;
     if (ledger.GetState() != store::State::Browse || ledger.Filtered() || !ledger.Order().empty())
         throw std::logic_error("MendJanuaryLabelKeys: the ledger must be as opened");
+    // Reported every this many records: often enough for the bar to move,
+    // seldom enough to cost nothing beside the reading.
+    constexpr int kProgressEvery = 4096;
+    const int count = ledger.RecordCount();
+    auto report = [&](size_t done, size_t total) {
+        if (progress) progress(done, total);
+    };
     // Keyed by the old rule: month 00 with the settlement day as its day. No
     // other key has a month of 00 and a day.
     std::vector<int> stale;
-    for (int n = 1; n <= ledger.RecordCount(); ++n) {
+    report(0, static_cast<size_t>(count));
+    for (int n = 1; n <= count; ++n) {
         const store::Record r = ledger.ReadAt(n);
         const int32_t key = r.Int(rcv::kSalesDateKey);
         if (key > 0 && key % 10000 < 100 && key % 100 != 0 && !HasDayChar(r.Text(rcv::kSalesDate)))
             stale.push_back(n);
+        if (n % kProgressEvery == 0) report(static_cast<size_t>(n), static_cast<size_t>(count));
     }
+    const size_t total = static_cast<size_t>(count) + stale.size();
+    report(static_cast<size_t>(count), total);
     store::Transaction transaction(db);
+    size_t done = static_cast<size_t>(count);
     for (const int n : stale) {
         ledger.SetRecNo(n);
         const int32_t key = ledger.Int(rcv::kSalesDateKey);
         ledger.Edit();
         ledger.SetInt(rcv::kSalesDateKey, (key / 10000 - 1) * 10000 + 1200 + key % 100);
         ledger.Post();
+        if (++done % kProgressEvery == 0) report(done, total);
     }
     ledger.SetFileMark(kJanuaryLabelKeysMended);
     transaction.Commit();
+    report(total, total);
     if (!stale.empty()) ledger.First();
     return static_cast<int>(stale.size());
+}
+
+int MendJanuaryLabelKeys(store::Database& db, store::Table& ledger) {
+    return MendJanuaryLabelKeys(db, ledger, {});
+}
+
+void MarkSalesDateKeysCurrent(store::Table& ledger) {
+    if (ledger.FileMark() < kJanuaryLabelKeysMended) ledger.SetFileMark(kJanuaryLabelKeysMended);
 }
 
 }  // namespace ravelto::ledger

@@ -221,6 +221,11 @@ class Database {
     // The database directory: $CARDATA when set, else CARDATA/ under start_dir.
     static std::filesystem::path DirectoryFor(const std::filesystem::path& start_dir);
 
+    // Makes dir, and the folders above it, when missing. Throws StoreError,
+    // saying why in Japanese, when it cannot be made or is no folder (a
+    // file, or a link to nothing).
+    static void MakeDirectory(const std::filesystem::path& dir);
+
     const std::filesystem::path& Directory() const;
 
     // Opens (creating when missing) the table's file; the cursor is on the

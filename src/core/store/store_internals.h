@@ -151,6 +151,7 @@ inline void PostFirst(Table& table) {
 struct Database::Impl {
     sqlite3* db = nullptr;
     fs::path dir;
+    bool read_only = false;
     std::vector<std::unique_ptr<Table>> tables;
     int depth = 0;
     bool broken = false;  // SQLite ended the transaction on its own after an error

@@ -2,7 +2,6 @@
 
 #include <atomic>
 
-#include "core/settings/settings_file.h"
 #include "core/text/cp932.h"
 
 namespace ravelto {
@@ -84,15 +83,6 @@ bool ReiwaShown() {
 
 void SetReiwaShown(bool on) {
     reiwa_shown.store(on);
-}
-
-bool ReadReiwaOption(const std::filesystem::path& start_dir) {
-    const SettingsFile file = SettingsFile::Read(start_dir, kReiwaOptionFile);
-    return file.Bool(1, true) || !file.Exists();
-}
-
-void WriteReiwaOption(const std::filesystem::path& start_dir, bool on) {
-    WriteSettingsFile(start_dir, kReiwaOptionFile, {on ? "True" : "False"});
 }
 
 std::string ToReiwa(std::string_view text) {

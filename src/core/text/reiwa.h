@@ -7,23 +7,15 @@
 // (令和０１年０５月０１日: the same bytes long, no 元年), and a date typed in
 // 令和 is stored in its 平成 form.
 
-#include <filesystem>
 #include <string>
 #include <string_view>
 
 namespace ravelto {
 
-// The option's file in the start directory: one line, "True" or "False".
-inline constexpr const char* kReiwaOptionFile = "RcReiwa.INI";
-
-// The option in effect for this run (on until set otherwise).
+// The option in effect for this run (on until set otherwise); the start
+// directory keeps it (core/settings/reiwa_option.h).
 bool ReiwaShown();
 void SetReiwaShown(bool on);
-
-// The option as the start directory keeps it: on when the file is missing.
-bool ReadReiwaOption(const std::filesystem::path& start_dir);
-// Throws SettingsFileError.
-void WriteReiwaOption(const std::filesystem::path& start_dir, bool on);
 
 // Every 平成 date or month label from 平成３１年０５月 on, in `cp932`, written in
 // 令和 with the same digits' width (full-width or single-byte); a year alone

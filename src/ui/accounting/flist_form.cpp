@@ -281,11 +281,14 @@ int TFListForm::CharsOf(int pixels) const {
 }
 
 void TFListForm::FormCreate() {
-    // Defaults: names 20 characters, the postal code 10, the address 40.
+    // Defaults: names 20 characters, the postal code 10, the address 40, and
+    // never narrower than the column's heading (合計請求書郵便番号 is longer
+    // than its code).
     const int columns = model_->columnCount();
+    QHeaderView* header = DBGrid1->horizontalHeader();
     for (int c = 0; c < columns; ++c) {
         int chars = c == accounting::grp::kPostCode ? 10 : c == accounting::grp::kAddress ? 40 : 20;
-        DBGrid1->setColumnWidth(c, PixelsOf(chars));
+        DBGrid1->setColumnWidth(c, std::max(PixelsOf(chars), header->sectionSizeHint(c)));
     }
     try {
         for (const accounting::ColumnWidth& w : accounting::ReadColumnWidths(start_dir_))

@@ -42,6 +42,7 @@ TSettleDlg::TSettleDlg(QWidget* parent) : QDialog(parent) {
     layout->addWidget(RadioGroup1);
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+    KeepCaptionWhole(*this);
 }
 
 void TSettleDlg::SetItemIndex(int index) {

@@ -12,7 +12,7 @@
 #include <QVBoxLayout>
 
 #include "core/ledger/questions.h"
-#include "core/settings/settings_dialogs.h"
+#include "core/ledgerwin/settings_dialogs.h"
 #include "platform/system_colors.h"
 #include "ui/components/enter_in_list.h"
 #include "ui/components/user_set_form.h"

@@ -1,6 +1,8 @@
 #include "ui/components/dialog_look.h"
 
+#include <QBoxLayout>
 #include <QDialog>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QPushButton>
 
@@ -16,6 +18,24 @@ void FixedDialogLook(QDialog& dialog) {
     dialog.setWindowFlags((dialog.windowFlags() | Qt::MSWindowsFixedSizeDialogHint) &
                           ~Qt::WindowContextHelpButtonHint);
     dialog.setFont(DesignFont());
+}
+
+int CaptionWidth(const QString& caption) {
+    QFont font = DesignFont();
+    font.setPixelSize(15);
+    font.setBold(true);
+    // Icon, close button and the margins of common window managers.
+    constexpr int kTitleBarExtras = 110;
+    return QFontMetrics(font).horizontalAdvance(caption) + kTitleBarExtras;
+}
+
+void KeepCaptionWhole(QDialog& dialog) {
+    auto* box = qobject_cast<QBoxLayout*>(dialog.layout());
+    if (box == nullptr) return;
+    const QMargins margins = box->contentsMargins();
+    // A strut of a vertical box is its least width.
+    if (box->direction() == QBoxLayout::TopToBottom || box->direction() == QBoxLayout::BottomToTop)
+        box->addStrut(CaptionWidth(dialog.windowTitle()) - margins.left() - margins.right());
 }
 
 QHBoxLayout* OkCancelRow(QDialog& dialog, QPushButton*& ok, QPushButton*& cancel,

@@ -16,6 +16,13 @@ namespace ravelto::ui {
 QFont DesignFont();
 // A fixed frame without the help button, in the design font.
 void FixedDialogLook(QDialog& dialog);
+// The width a window needs to show `caption` whole in its title bar, beside
+// the icon and the buttons the window manager puts there (title bars are set
+// in a larger, bold face).
+int CaptionWidth(const QString& caption);
+// Keeps a dialog laid out by a box layout at least CaptionWidth of its
+// caption wide. Call once its caption and layout are set.
+void KeepCaptionWhole(QDialog& dialog);
 // OKBtn (default, accepts) and CancelBtn "ｷｬﾝｾﾙ" (rejects) made, named and
 // connected, pushed to the right of the row returned.
 QHBoxLayout* OkCancelRow(QDialog& dialog, QPushButton*& ok, QPushButton*& cancel,

@@ -8,8 +8,9 @@
 #include <QTextBlock>
 #include <QVBoxLayout>
 
+#include "core/ledger/list_edit.h"
 #include "core/ledger/questions.h"
-#include "core/settings/settings_dialogs.h"
+#include "core/ledgerwin/settings_dialogs.h"
 #include "core/text/cp932.h"
 #include "ui/qtext.h"
 

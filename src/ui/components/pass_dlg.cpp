@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "core/settings/settings_dialogs.h"
+#include "core/ledgerwin/settings_dialogs.h"
 #include "ui/components/user_set_form.h"
 
 namespace ravelto::ui {
@@ -47,6 +47,9 @@ TPassDlg::TPassDlg(QWidget* parent) : QDialog(parent) {
 
 void TPassDlg::Prepare(const QString& caption) {
     setWindowTitle(caption);
+    const bool confirming = caption == QString::fromUtf8(dialog_text::kPassConfirmCaption);
+    Label1->setText(
+        QString::fromUtf8(confirming ? dialog_text::kPassConfirmPrompt : dialog_text::kPassPrompt));
     MaskEdit1->clear();
     MaskEdit1->setFocus();
 }

@@ -18,7 +18,8 @@ class TPassDlg : public QDialog {
   public:
     explicit TPassDlg(QWidget* parent = nullptr);
 
-    // Caption and an empty entry for one question.
+    // Caption and an empty entry for one question; the confirmation of a new
+    // password ("パスワードの確認") asks with a label of its own.
     void Prepare(const QString& caption);
     QString Text() const;
 

@@ -78,6 +78,12 @@ void TRestorePos::Load() {
     const QSize largest = LargestSize(owner_);
     std::optional<int> w = Extent(store_.ReadInt(KeyName, WidthValueName), largest.width());
     std::optional<int> h = Extent(store_.ReadInt(KeyName, HeightValueName), largest.height());
+    // A size the window cannot have was not left by the user (a placement
+    // saved while hidden, or a damaged value): the window keeps its design
+    // rather than shrinking to its minimum.
+    const QSize least = owner_->minimumSize().expandedTo(owner_->minimumSizeHint());
+    if (w && *w - frame.left() - frame.right() < least.width()) w.reset();
+    if (h && *h - frame.top() - frame.bottom() < least.height()) h.reset();
     if (w) size.setWidth(*w - frame.left() - frame.right());
     if (h) size.setHeight(*h - frame.top() - frame.bottom());
     owner_->resize(size);
@@ -116,9 +122,15 @@ void TRestorePos::NoteNormalFrame() {
     if (!frame.isNull()) normal_frame_ = frame;
 }
 
+void TRestorePos::NoteShownPlacement() {
+    if (owner_->isVisible()) shown_placement_ = PlacementToSave();
+}
+
 void TRestorePos::Save() {
     if (!owner_ || !Enabled || KeyName.isEmpty()) return;
-    QRect rect = PlacementToSave();
+    NoteShownPlacement();
+    if (!shown_placement_) return;
+    const QRect rect = *shown_placement_;
     store_.WriteInt(KeyName, PosXValueName, rect.left());
     store_.WriteInt(KeyName, PosYValueName, rect.top());
     if (Options & rpRestoreSize) {
@@ -133,8 +145,10 @@ bool TRestorePos::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::Show:
         case QEvent::Move:
         case QEvent::Resize:
+        case QEvent::WindowStateChange:
             FixSizeOnceFrameKnown();
             NoteNormalFrame();
+            NoteShownPlacement();
             break;
         case QEvent::Close:
             if (in_close_) break;

@@ -4,7 +4,10 @@
 // was. The placement (outer rectangle, frame included, in screen pixels) is
 // read from the per-user store under "\Software\" + KeyName when the window
 // has been set up, before it is first shown, and written back when the window
-// closes (its geometry is gone by the time it is destroyed).
+// closes (its geometry is gone by the time it is destroyed). What is written
+// is the placement last seen while the window was shown: a hidden window's
+// geometry is not where the user left it (the platform may have let go of
+// its frame, or rebuilt it at 1 x 1).
 
 #include <QMargins>
 #include <QObject>
@@ -42,9 +45,12 @@ class TRestorePos : public QObject {
                        const QString& height);
 
     // Reads the placement and applies it; each value on its own, a missing one
-    // leaves that property as designed. Call once, before the window is shown.
+    // leaves that property as designed, and so does a size below the
+    // window's minimum. Call once, before the window is shown.
     void Load();
-    // Writes the placement now. Throws platform::UserSettingsError.
+    // Writes the placement: the window's own while it is shown, else the one
+    // last seen while it was; nothing for a window never shown. Throws
+    // platform::UserSettingsError.
     void Save();
     // The rectangle Save writes: the outer rectangle, or the normal one of a
     // maximized window.
@@ -62,6 +68,7 @@ class TRestorePos : public QObject {
   private:
     void FixSizeOnceFrameKnown();
     void NoteNormalFrame();
+    void NoteShownPlacement();
 
     QPointer<QWidget> owner_;
     platform::UserSettings& store_;
@@ -71,6 +78,8 @@ class TRestorePos : public QObject {
     // The frame around the window's normal rectangle, as last seen while the
     // window was neither maximized nor full screen.
     std::optional<QMargins> normal_frame_;
+    // The placement to save, as last seen while the window was shown.
+    std::optional<QRect> shown_placement_;
 };
 
 }  // namespace ravelto::ui

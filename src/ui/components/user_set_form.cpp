@@ -11,7 +11,7 @@
 #include <QVBoxLayout>
 
 #include "core/ledger/questions.h"
-#include "core/settings/settings_dialogs.h"
+#include "core/ledgerwin/settings_dialogs.h"
 #include "core/text/cp932.h"
 #include "ui/qtext.h"
 

@@ -14,6 +14,7 @@
 
 #include "core/ledgerwin/ledger_search.h"
 #include "core/text/cp932.h"
+#include "core/text/reiwa.h"
 #include "ui/components/date_dialog.h"
 #include "ui/components/enter_in_list.h"
 #include "ui/components/user_set_form.h"
@@ -141,7 +142,8 @@ void TFindDlg::FindEditDblClick() {
     const FixedClock clock(today_);
     TDateSDlg dialog(clock, this);
     const std::string picked = dialog.PickDate(text);
-    if (!picked.empty()) FindEdit->setEditText(ToQ(picked));
+    // Shown as the window shows dates; searched for as stored.
+    if (!picked.empty()) FindEdit->setEditText(ToQ(ShowEra(picked)));
 }
 
 void TFindDlg::FindEditExit() {

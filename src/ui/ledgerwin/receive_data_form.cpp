@@ -495,18 +495,7 @@ void TReceiveDataForm::resizeEvent(QResizeEvent* event) {
 void TReceiveDataForm::LayOut() {
     const int w = central_->width();
     const int h = central_->height();
-    speed_panel_->setGeometry(0, 0, w, kTopBarHeight);
-    for (const auto& place : TopBarLayout(w)) {
-        QWidget* c = top_controls_[place.name];
-        const int control_height = std::string_view(place.name).ends_with("Panel") &&
-                                           std::string_view(place.name) != "KakuteiPanel" &&
-                                           std::string_view(place.name) != "kojinPanel"
-                                       ? 23
-                                       : 25;
-        c->setGeometry(place.x, (kTopBarHeight - control_height) / 2, place.width, control_height);
-    }
-    combo_box1_->setGeometry(0, 0, sort_panel_->width(), sort_panel_->height());
-    combo_box2_->setGeometry(0, 0, filter_panel_->width(), filter_panel_->height());
+    LayOutTopBar();
 
     tab_area_->setGeometry(0, kTopBarHeight, w, h - kTopBarHeight);
     const int tab_height = tab_bar_->sizeHint().height();
@@ -534,6 +523,26 @@ void TReceiveDataForm::LayOut() {
         ototal_memos_[i]->setGeometry(p.x, p.y, p.width, p.height);
     }
     tab_bar_->setGeometry(0, area_h - tab_height, w, tab_height);
+}
+
+void TReceiveDataForm::LayOutTopBar() {
+    const int w = central_->width();
+    speed_panel_->setGeometry(0, 0, w, kTopBarHeight);
+    const ledgerwin::WindowView& v = core_->View();
+    // The boxes show their longest item ("ふりがな", "残金のみ") whole.
+    const int least_box =
+        std::max(combo_box1_->sizeHint().width(), combo_box2_->sizeHint().width());
+    for (const auto& place : TopBarLayout(w, v.unlocked && v.kojin_panel, least_box)) {
+        QWidget* c = top_controls_[place.name];
+        const int control_height = std::string_view(place.name).ends_with("Panel") &&
+                                           std::string_view(place.name) != "KakuteiPanel" &&
+                                           std::string_view(place.name) != "kojinPanel"
+                                       ? 23
+                                       : 25;
+        c->setGeometry(place.x, (kTopBarHeight - control_height) / 2, place.width, control_height);
+    }
+    combo_box1_->setGeometry(0, 0, sort_panel_->width(), sort_panel_->height());
+    combo_box2_->setGeometry(0, 0, filter_panel_->width(), filter_panel_->height());
 }
 
 void TReceiveDataForm::PlaceTotalLabels() {
@@ -590,6 +599,7 @@ void TReceiveDataForm::Render() {
     }
     kakutei_panel_->setVisible(open && v.kakutei_panel);
     kojin_panel_->setVisible(open && v.kojin_panel);
+    LayOutTopBar();
     mode_panel_->setText(ToQ(v.mode_caption));
     RenderCount();
 

@@ -136,6 +136,9 @@ class TReceiveDataForm : public QMainWindow {
     void BuildTabArea();
     void BuildMenus();
     void LayOut();
+    // The top bar: its boxes follow the panel shown (確定 or the personal
+    // view's buttons).
+    void LayOutTopBar();
     void Render();
     void RenderCount();
     void RenderTotals();

@@ -11,6 +11,7 @@
 #include <QScrollBar>
 #include <QWheelEvent>
 #include <algorithm>
+#include <cmath>
 #include <optional>
 #include <string_view>
 
@@ -77,6 +78,35 @@ void ShowKind(QComboBox* combo, const QString& text) {
     if (combo->currentText() != text) combo->setEditText(text);
 }
 
+// WCAG's relative luminance and contrast ratio of two colours.
+double Luminance(const QColor& color) {
+    auto channel = [](double c) {
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(color.redF()) + 0.7152 * channel(color.greenF()) +
+           0.0722 * channel(color.blueF());
+}
+
+double Contrast(const QColor& a, const QColor& b) {
+    const double la = Luminance(a), lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The reading stands in grey, set off from the name, yet plain to read at 12
+// pixels on whatever the read-only colour is: the grey nearest the middle
+// that keeps a contrast of 7 to 1, toward black on a light field and toward
+// white on a dark one.
+QColor KanaTextColor(const QColor& background) {
+    constexpr double kReadable = 7.0;
+    const bool light = Contrast(background, Qt::black) >= Contrast(background, Qt::white);
+    for (int step = 0; step <= 0x80; ++step) {
+        const int v = light ? 0x80 - step : 0x80 + step;
+        const QColor grey(std::min(v, 0xFF), std::min(v, 0xFF), std::min(v, 0xFF));
+        if (Contrast(grey, background) >= kReadable) return grey;
+    }
+    return light ? QColor(Qt::black) : QColor(Qt::white);
+}
+
 void SetBackground(QWidget* w, const QColor& color) {
     if (!color.isValid()) return;
     QPalette p = w->palette();
@@ -101,8 +131,7 @@ RecordPanel::RecordPanel(QWidget* parent) : QFrame(parent) {
     left_panel_->setObjectName(QStringLiteral("LeftPanel1"));
 
     for (const auto& c : ledgerwin::RecordControls(ledgerwin::kInitialWidth)) {
-        QWidget* parent_widget =
-            c.kana_row ? kana_panel_ : (c.place.area == Area::Block ? left_panel_ : panel3_);
+        QWidget* parent_widget = AreaOf(c);
         QWidget* w = nullptr;
         switch (c.kind) {
             case ledgerwin::RecordControl::Memo: {
@@ -167,10 +196,12 @@ RecordPanel::RecordPanel(QWidget* parent) : QFrame(parent) {
         };
     }
     base_palette_ = Memo("DBMemo1")->palette();
-    // The reading of the name in light grey, as the input method captured it.
-    QPalette kana = Memo("DBMemo25")->palette();
-    kana.setColor(QPalette::Text, QColor(0x80, 0x80, 0x80));
-    Memo("DBMemo25")->setPalette(kana);
+    ApplyColors();
+}
+
+QWidget* RecordPanel::AreaOf(const ledgerwin::RecordControl& c) const {
+    if (c.kana_row) return kana_panel_;
+    return c.place.area == Area::Block ? left_panel_ : panel3_;
 }
 
 QWidget* RecordPanel::Control(const char* name) const {
@@ -197,11 +228,28 @@ void RecordPanel::Arrange(int window_width, bool furigana_shown) {
     const ledgerwin::Block block = ledgerwin::AmountBlock(window_width);
     left_panel_->setGeometry(block.left, 2 * ledgerwin::kRecordRowHeight, block.width,
                              3 * ledgerwin::kRecordRowHeight);
-    for (const auto& c : ledgerwin::RecordControls(window_width)) {
+    bool moved = false;
+    for (const auto& c : ledgerwin::RecordControls(window_width, furigana_shown)) {
         QWidget* w = Control(c.name);
+        if (QWidget* area = AreaOf(c); w->parentWidget() != area) {
+            w->setParent(area);
+            w->show();
+            moved = true;
+        }
         int top = c.place.y;
         if (c.place.area == Area::Block) top -= 2 * ledgerwin::kRecordRowHeight;
         w->setGeometry(c.place.x, top, c.place.width, c.place.height);
+    }
+    if (moved) {
+        // Enter and Tab take 郵便番号 where it now stands.
+        QWidget* post_code = Control("DBMemo26");
+        if (furigana_shown) {
+            QWidget::setTabOrder(Control("DBMemo25"), post_code);
+            QWidget::setTabOrder(post_code, Control("YomiDBMemo1"));
+        } else {
+            QWidget::setTabOrder(Control("DBMemo1"), post_code);
+            QWidget::setTabOrder(post_code, Control("DBMemo2"));
+        }
     }
     setFixedSize(width, y + 5 * ledgerwin::kRecordRowHeight);
 }
@@ -255,6 +303,11 @@ void RecordPanel::ApplyColors() {
             QPalette p = edit->palette();
             p.setColor(QPalette::Base, base_palette_.color(QPalette::Base));
             p.setColor(QPalette::Window, base_palette_.color(QPalette::Window));
+            edit->setPalette(p);
+        }
+        if (std::string_view(b.name) == "DBMemo25") {
+            QPalette p = edit->palette();
+            p.setColor(QPalette::Text, KanaTextColor(p.color(QPalette::Base)));
             edit->setPalette(p);
         }
     }
@@ -323,13 +376,14 @@ std::string RecordPanel::CommitText(int field) const {
     else if (auto* check = qobject_cast<QCheckBox*>(b->widget))
         return check->isChecked() ? "True" : "False";
     // Untouched, the field keeps its bytes; a date shown in 令和 and typed
-    // over goes in as typed (the record events store it in its 平成 form).
+    // over goes in as typed (the record events store it in its 平成 form),
+    // and so does a title.
     if (text == Displayed(*b)) return b->shown;
     return FromQ(text);
 }
 
 QString RecordPanel::Displayed(const Bound& b) {
-    return ToQ(ledgerwin::IsDateField(b.field_index) ? ShowEra(b.shown) : b.shown);
+    return ToQ(ledgerwin::ShowsEra(b.field_index) ? ShowEra(b.shown) : b.shown);
 }
 
 int RecordPanel::TypedField() const {

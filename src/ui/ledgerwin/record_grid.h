@@ -20,6 +20,10 @@ class QComboBox;
 class QLineEdit;
 class QScrollBar;
 
+namespace ravelto::ledgerwin {
+struct RecordControl;
+}
+
 namespace ravelto::ui {
 
 class RecordPanel : public QFrame {
@@ -84,6 +88,8 @@ class RecordPanel : public QFrame {
 
   private:
     void ApplyColors();
+    // The panel a control stands in: the furigana row, Panel3 or the block.
+    QWidget* AreaOf(const ledgerwin::RecordControl& c) const;
     struct Bound {
         const char* name;
         const char* field;
@@ -95,7 +101,7 @@ class RecordPanel : public QFrame {
     Bound* BoundOf(QObject* watched);
     const Bound* BoundOfField(int field) const;
     void SetControlText(Bound& b, const std::string& text);
-    // What a control shows of its field: a date in the era the user reads.
+    // What a control shows of its field: its dates in the era the user reads.
     static QString Displayed(const Bound& b);
     void Typed(Bound& b);
     QWidget* line_panel_;

@@ -1,12 +1,17 @@
 #include "ui/print/print_output.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include <QAction>
 #include <QCoreApplication>
+#include <QFile>
 #include <QPainter>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 
 #include "core/ledger/questions.h"
+#include "core/store/file_modes.h"
 #include "core/store/record_store.h"
 #include "core/text/cp932.h"
 #include "platform/print_jobs.h"
@@ -70,8 +75,14 @@ PrintResult ToPdf(const PrintJob& job, const PrintDestination& destination,
         Tell(services, "保存するPDFファイルの名前がありません。");
         return PrintResult::Failed;
     }
+    // Made first with the folder's permissions: the printer would give a
+    // new file the umask's, and a file that is there keeps its own.
+    const std::filesystem::path path(QFile::encodeName(destination.pdf_file).toStdString());
+    std::error_code ec;
+    const bool made = store::MakeEmptyFile(path, ec);
     QPainter painter;
     if (!painter.begin(&printer)) {
+        if (made) std::filesystem::remove(path, ec);
         Tell(services, "PDFファイル「" + file +
                            "」を作成できませんでした。\r保存先のフォルダと書き込みの権限を確かめて"
                            "ください。");

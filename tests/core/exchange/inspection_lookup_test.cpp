@@ -68,7 +68,9 @@ class InspectionLookupTest : public LedgerFormTest {
     InspectionLookupTest() : LedgerFormTest({2003, 1, 20}) {
         std::ofstream(Workspace::StartDir() / "Tessaro.exe") << "";
         WriteFileBytes(Workspace::StartDir() / "KEN_ALL.CSV",
-                       KenFile({KenLine("1400011", "東京都", "品川区", "東大井"),
+                       // 大井 occurs in 東大井 too: the code is 東大井's.
+                       KenFile({KenLine("1400014", "東京都", "品川区", "大井"),
+                                KenLine("1400011", "東京都", "品川区", "東大井"),
                                 KenLine("1430016", "東京都", "大田区", "大森北")}));
         Add(totals_, {{"売上日", sj("平成１４年１２月")}, {"書込モード", "2"}});
         Add(totals_, {{"売上日", sj("平成１５年０１月")}, {"書込モード", "1"}});

@@ -19,6 +19,7 @@
 #include "core/store/ledger_tables.h"
 #include "core/store/record_store.h"
 #include "core/text/cp932.h"
+#include "core/text/reiwa.h"
 #include "support/ledger_form_test.h"
 #include "support/scripted_questions.h"
 #include "support/workspace.h"
@@ -296,6 +297,31 @@ TEST_F(BackupCommandTest, CancelOrAnAddressBookNameWritesNothing) {
     for (const auto& entry : fs::directory_iterator(Workspace::StartDir()))
         EXPECT_NE(entry.path().extension(), ".CSV") << entry.path();
     EXPECT_EQ(ledger_.Filter(), filter_before);
+}
+
+TEST_F(BackupCommandTest, TheProposedNameReadsItsDatesInReiwaWhileReiwaIsShown) {
+    clock_.Set({2026, 12, 13});
+    Month("平成３８年１１月", {"平成３８年１１月０１日"});
+    Month("平成３８年１２月", {"平成３８年１２月０１日"});
+    auto& form = Started();
+    struct Case {
+        bool reiwa;
+        bool period;
+        const char* name;
+    };
+    for (const Case& c : {Case{true, false, "入金令和08年12月13日.CSV"},
+                          Case{false, false, "入金平成38年12月13日.CSV"},
+                          Case{true, true, "入金令和０８年１１月～令和０８年１２月.CSV"},
+                          Case{false, true, "入金平成３８年１１月～平成３８年１２月.CSV"}}) {
+        SCOPED_TRACE(c.name);
+        SetReiwaShown(c.reiwa);
+        if (c.period != form.View().backup_period_limited) form.BackupPeriodLimitClick();
+        if (c.period) questions_.Then(std::optional<PeriodResult>(PeriodResult{1, 0}));
+        questions_.Then(std::optional<fs::path>());
+        form.Back1Click();
+        EXPECT_EQ(Cp932ToUtf8(SaveRequest(questions_.AskedList().size() - 1).file_name), c.name);
+    }
+    SetReiwaShown(true);
 }
 
 TEST_F(BackupCommandTest, AStoppedBackupWritesNothingAndLeavesTheViewAsItWas) {

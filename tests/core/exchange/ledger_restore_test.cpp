@@ -236,6 +236,74 @@ TEST_F(LedgerRestoreTest, AnUnfitFileChangesNothingAndSaysWhere) {
     }
 }
 
+TEST_F(LedgerRestoreTest, ALineLongerThanAnyBackupsIsRefusedByItsNumber) {
+    Existing();
+    const std::string before = Snapshot();
+    const std::string row = LedgerRow(sj("平成１４年１２月０５日"), sj("山田"));
+    const std::string commas(kMaxRestoreLineBytes + 1, ',');
+    struct Case {
+        std::string bytes;
+        const char* says;
+    };
+    const std::vector<Case> cases = {
+        {LedgerBackupHeader() + "\r\n" + row + "\r\n" + commas + "\r\n", "3行目：行が長すぎます"},
+        {Backup({row}, {}) + commas + "\r\n", "6行目：行が長すぎます"},
+        // One line without an end, a header's or a foreign file's.
+        {std::string(kMaxRestoreLineBytes + 1, '\0'), "1行目：行が長すぎます"},
+        {commas, "1行目：行が長すぎます"},
+    };
+    for (const Case& c : cases) {
+        try {
+            Restore(c.bytes);
+            ADD_FAILURE() << "restored: " << c.says;
+        } catch (const RestoreError& error) {
+            EXPECT_NE(std::string(error.what()).find(c.says), std::string::npos) << error.what();
+            EXPECT_NE(std::string(error.what()).find("台帳は変わっていません"), std::string::npos)
+                << error.what();
+        }
+        EXPECT_EQ(Snapshot(), before) << c.says;
+    }
+
+    // The longest line is read: a row of too many values, listed with its count.
+    const RestoreResult result =
+        Restore(Backup({row, std::string(kMaxRestoreLineBytes - 2, ',')}, {}));
+    EXPECT_EQ(Column(ledger_, "氏名"), (std::vector<std::string>{"山田"}));
+    ASSERT_EQ(result.dropped.size(), 1u);
+    EXPECT_EQ(result.dropped[0].line, 3);
+    EXPECT_NE(result.dropped[0].reason.find(std::to_string(kMaxRestoreLineBytes - 1) + " 個"),
+              std::string::npos)
+        << result.dropped[0].reason;
+}
+
+TEST(ReadRestoreFileTest, AFileIsReadOnlyAsFarAsItsFirstOverlongLine) {
+    // Two gigabytes of zero bytes, one line: refused without being held.
+    const fs::path zeros = Workspace::StartDir() / "zeros.CSV";
+    std::ofstream(zeros, std::ios::binary).close();
+    fs::resize_file(zeros, uintmax_t{2} << 30);
+    try {
+        ReadRestoreFile(zeros);
+        ADD_FAILURE() << "read";
+    } catch (const RestoreError& error) {
+        EXPECT_NE(std::string(error.what()).find("1行目：行が長すぎます"), std::string::npos)
+            << error.what();
+    }
+    fs::remove(zeros);
+
+    // The line is counted across the pieces the file is read in.
+    const fs::path file = Workspace::StartDir() / "long.CSV";
+    const std::string fits = LedgerBackupHeader() + "\r\n" + std::string(kMaxRestoreLineBytes, 'x');
+    WriteBytes(file, fits + "\n" + "y\n");
+    EXPECT_EQ(ReadRestoreFile(file), fits + "\ny\n");
+    WriteBytes(file, fits + "x\n");
+    try {
+        ReadRestoreFile(file);
+        ADD_FAILURE() << "read";
+    } catch (const RestoreError& error) {
+        EXPECT_NE(std::string(error.what()).find("2行目：行が長すぎます"), std::string::npos)
+            << error.what();
+    }
+}
+
 TEST_F(LedgerRestoreTest, AStorageErrorHalfWayChangesNothing) {
     Existing();
     const std::string before = Snapshot();

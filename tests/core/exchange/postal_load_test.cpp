@@ -139,7 +139,9 @@ TEST_F(PostalLoadTest, ColumnsComeFromPostDataIni) {
         const char* ini;
         PostColumns want;
     } cases[] = {
-        {nullptr, {0, 0, 0, 0}},
+        // Without the file, the postal service's layout.
+        {nullptr, {3, 7, 8, 9}},
+        {"", {0, 0, 0, 0}},
         {"3\r\n7\r\n8\r\n9\r\n", {3, 7, 8, 9}},
         {"3\n8\n", {3, 8, 0, 0}},
         {"x\r\n-1\r\n51\r\n 50 \r\n", {0, 0, 0, 50}},
@@ -155,13 +157,37 @@ TEST_F(PostalLoadTest, ColumnsComeFromPostDataIni) {
     }
 }
 
-TEST_F(PostalLoadTest, ColumnsThatNameNothingGiveEmptyRecordsAndTheLastColumnStaysRaw) {
-    // Without PostData.INI every line still gives a record, an empty one.
-    Load(KenFile({KenLine("1000000", "東京都", "千代田区", "以下に掲載がない場合"),
-                  "\r\n",  // a blank line names nothing
-                  KenLine("1020072", "東京都", "千代田区", "飯田橋")}),
-         PostColumns{});
-    EXPECT_EQ(Records(), (Rows{{"", ""}, {"", ""}}));
+TEST_F(PostalLoadTest, ColumnsThatGiveNoCodeAreRefusedAndTheLastColumnStaysRaw) {
+    // Columns that give no line a code would store a table that finds
+    // nothing: refused, the table as it was.
+    Existing();
+    const std::string bytes =
+        KenFile({KenLine("1000000", "東京都", "千代田区", "以下に掲載がない場合"),
+                 "\r\n",  // a blank line names nothing
+                 KenLine("1020072", "東京都", "千代田区", "飯田橋")});
+    const struct {
+        PostColumns columns;
+        const char* says;
+    } refused[] = {
+        {PostColumns{}, "郵便番号の列が指定されていません。"},
+        {PostColumns{0, 7, 8, 9}, "郵便番号の列が指定されていません。"},
+        {PostColumns{4, 7, 8, 9}, "郵便番号の列（4 列目）に値のある行がありません。"},
+        {PostColumns{20, 7, 8, 9}, "郵便番号の列（20 列目）に値のある行がありません。"},
+    };
+    for (const auto& c : refused) {
+        try {
+            Load(bytes, c.columns);
+            ADD_FAILURE() << "loaded: " << c.says;
+        } catch (const PostLoadError& e) {
+            EXPECT_EQ(std::string(e.what()).find(c.says), 0u) << e.what();
+            EXPECT_NE(std::string(e.what()).find("PostData.INI の 1 行目"), std::string::npos)
+                << e.what();
+        }
+        EXPECT_EQ(Records(), kExisting);
+    }
+    // One line with a code is enough.
+    Load(bytes, PostColumns{3, 0, 0, 0});
+    EXPECT_EQ(Records(), (Rows{{"1000000", ""}, {"1020072", ""}}));
 
     // A line of 60 columns keeps the first 50: column 50 is then not the
     // line's last and loses its quotes; a line's real last column keeps them.
@@ -353,7 +379,26 @@ TEST_F(PostalLoadTest, TheReadButtonAsksForTheFileAndReportsWhatStoppedIt) {
     EXPECT_NE(missing.Messages()[0].find("none.CSV」を読めません。"), std::string::npos);
     EXPECT_EQ(Records(), kExisting);
 
+    // Without PostData.INI: the postal service's layout.
+    fs::remove(Workspace::StartDir() / "PostData.INI");
+    testing::ScriptedQuestions standard;
+    standard.Then(std::optional<fs::path>(testing::TokyoFile()));
+    ASSERT_TRUE(ReadBtnClick(standard, Workspace::StartDir(), db_, table_));
+    EXPECT_EQ(table_.RecordCount(), 4164);
+    EXPECT_TRUE(LocatePostAddress(table_, sj("東京都品川区西大井")));
+    EXPECT_EQ(table_.Text(post::kCode), "1400015");
+
+    // A PostData.INI that names no code column: said, the table as it was.
+    testing::WriteFileBytes(Workspace::StartDir() / "PostData.INI", "0\r\n7\r\n8\r\n9\r\n");
+    testing::ScriptedQuestions no_code;
+    no_code.Then(std::optional<fs::path>(file)).Then(Answer::Ok);
+    EXPECT_FALSE(ReadBtnClick(no_code, Workspace::StartDir(), db_, table_));
+    ASSERT_EQ(no_code.Messages().size(), 1u);
+    EXPECT_NE(no_code.Messages()[0].find("郵便番号の列が指定されていません"), std::string::npos);
+    EXPECT_EQ(table_.RecordCount(), 4164);
+
     // Loaded.
+    testing::WriteFileBytes(Workspace::StartDir() / "PostData.INI", "3\r\n7\r\n8\r\n9\r\n");
     testing::ScriptedQuestions chosen;
     chosen.Then(std::optional<fs::path>(file));
     const std::optional<PostLoadResult> result =

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/store/filter_expression.h"
+#include "core/store/january_key_mend.h"
 #include "support/store_fixture.h"
 
 namespace ravelto::testing {
@@ -88,6 +89,31 @@ TEST_F(GeneratorTest, SameOptionsGiveTheSameLedger) {
         "(売上日 >= '平成１４年１１月２１日') and  (売上日 <= '平成１４年１２月２０日')"));
     a.SetFiltered(true);
     EXPECT_EQ(a.RecordCount(), 100);
+}
+
+// A new ledger's keys follow today's rule: its first start reads the mark
+// and nothing else (a million records took seconds to read). A ledger added
+// to keeps its own mark, as its older records may need the mend.
+TEST_F(GeneratorTest, ANewLedgerIsMarkedSoItsFirstStartReadsNoRecord) {
+    GeneratorOptions o;
+    o.records = 60;
+    o.per_month = 10;
+    o.settle_day = 20;
+    GenerateLedger(Db(), o);
+    Reopen();
+    size_t reported = 0;
+    const auto count = [&](size_t, size_t) { ++reported; };
+    EXPECT_EQ(Ledger().FileMark(), 1);
+    EXPECT_EQ(MendJanuaryLabelKeys(Db(), Ledger(), count), 0);
+    EXPECT_EQ(reported, 0u);
+
+    store::Database old(Dir().parent_path() / "old");
+    store::Table& ledger = old.Open(ReceiveTable());
+    Add(ledger, {{"売上日", "平成１５年０１月"}, {"項番", "20030020"}, {"氏名", "繰越"}});
+    GenerateLedger(old, o);
+    EXPECT_EQ(ledger.FileMark(), 0);
+    EXPECT_EQ(MendJanuaryLabelKeys(old, ledger, count), 1);
+    EXPECT_GT(reported, 0u);
 }
 
 // Large ledgers (400,000 records and more) have customer pools past 46,341,

@@ -17,6 +17,7 @@
 #include "core/store/ledger_tables.h"
 #include "core/store/record_store.h"
 #include "core/text/cp932.h"
+#include "core/text/reiwa.h"
 #include "support/scripted_questions.h"
 #include "support/workspace.h"
 
@@ -473,8 +474,47 @@ TEST_F(LedgerSearchTest, MonthsOfASettlementDaySearchTheirPeriods) {
     EXPECT_EQ(Current("氏名"), "山本一");
 }
 
+TEST_F(LedgerSearchTest, ADateTypedInReiwaIsFoundWhateverTheWidthOfItsDigits) {
+    clock_.Set({2026, 12, 13});
+    AddTotals("平成３８年１１月", 2);
+    AddTotals("平成３８年１２月", 1);
+    Add("平成３８年１１月", "十一月");
+    Add("平成３８年１２月", "十二月");
+    Start();
+    struct Case {
+        const char* field;
+        const char* text;
+        const char* found;  // "": not found
+    };
+    for (const Case& c :
+         {Case{"売上日", "令和08年11月10日", "十一月"}, Case{"売上日", "令和８年１１月", "十一月"},
+          Case{"入庫日", "令和8年", ""}, Case{"売上日", "令和8年12月", "十二月"}}) {
+        SCOPED_TRACE(std::string(c.field) + " " + c.text);
+        const size_t asked = questions_.AskedList().size();
+        Answer(c.field, c.text, 0);
+        if (!*c.found) questions_.Then(Answer::Ok);
+        Form().Find2Click();
+        if (*c.found) {
+            EXPECT_EQ(Current("氏名"), c.found);
+            EXPECT_EQ(Form().FoundField(), ledger_.FieldIndex(sj(c.field)));
+        } else {
+            EXPECT_EQ(Form().FoundField(), -1);
+            ASSERT_EQ(questions_.AskedList().size(), asked + 2);
+            EXPECT_EQ(Cp932ToUtf8(questions_.AskedList().back().text),
+                      std::string(c.field) + " の " + c.text + "は、見つかりませんでした。");
+        }
+        // The dialog shows the text as it was typed next time.
+        EXPECT_EQ(Form().FindState().text, sj(c.text));
+    }
+}
+
 TEST(FindDialogText, DateAndDateItems) {
     EXPECT_EQ(Cp932ToUtf8(FindEditExitText("$DATE", {1993, 3, 1})), "平成０５年０３月０１日");
+    // Today in the era the window shows.
+    EXPECT_EQ(Cp932ToUtf8(FindEditExitText("$DATE", {2026, 12, 13})), "令和０８年１２月１３日");
+    SetReiwaShown(false);
+    EXPECT_EQ(Cp932ToUtf8(FindEditExitText("$DATE", {2026, 12, 13})), "平成３８年１２月１３日");
+    SetReiwaShown(true);
     EXPECT_EQ(FindEditExitText("$DATES", {1993, 3, 1}), "$DATES");
     EXPECT_FALSE(FindEditDateRequest(sj("氏名"), sj("平成１４年"), {2003, 1, 15}));
     const auto request = FindEditDateRequest(sj("入金日2"), sj("平成１４年１２月"), {2003, 1, 15});

@@ -105,7 +105,7 @@ TEST_F(ListPrintCommandsTest, TheDialogShowsTheFilesAndOkWritesThemAsTheDialogLe
     questions_.Then(std::optional<ListPrintSettings>(edited));
     form_.PrintSBClick();
 
-    const auto asked = Requests<ListPrintSettingsRequest>("list-print-settings");
+    const auto asked = Requests<print::ListPrintSettingsRequest>("list-print-settings");
     ASSERT_EQ(asked.size(), 1u);
     const ListPrintSettings& shown = asked[0].settings;
     EXPECT_EQ(shown.font.name, sj("ＭＳ 明朝"));
@@ -135,7 +135,7 @@ TEST_F(ListPrintCommandsTest, WithoutFilesTheDefaultsAreShownAndCancelWritesNoth
     questions_.Then(std::optional<ListPrintSettings>());
     form_.PrintSBClick();
 
-    const auto asked = Requests<ListPrintSettingsRequest>("list-print-settings");
+    const auto asked = Requests<print::ListPrintSettingsRequest>("list-print-settings");
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0].settings, ListPrintSettings());
     EXPECT_EQ(asked[0].settings.not_printed.size(), 79u);
@@ -167,7 +167,7 @@ TEST_F(ListPrintCommandsTest, ABoxWithoutAFitNumberIsNamedAndTheDialogComesBackW
               (std::vector<std::string>{
                   "「１頁に印刷する件数」には 0 から 9999 までの数を半角数字で入力してください。",
                   "「日付の位置」には 0 から 999 までの数を半角数字で入力してください。"}));
-    const auto asked = Requests<ListPrintSettingsRequest>("list-print-settings");
+    const auto asked = Requests<print::ListPrintSettingsRequest>("list-print-settings");
     ASSERT_EQ(asked.size(), 3u);
     EXPECT_EQ(asked[1].settings, typed);
     EXPECT_EQ(asked[2].settings, typed_date);
@@ -202,7 +202,7 @@ TEST_F(ListPrintCommandsTest, TheWidthWindowShowsEveryFieldAndOkPostsTheRecord) 
     form_.S1Click();
     EXPECT_EQ(widths_.RecordCount(), 0);
 
-    const auto first = Requests<PrintWidthsRequest>("print-widths");
+    const auto first = Requests<print::PrintWidthsRequest>("print-widths");
     ASSERT_EQ(first.size(), 1u);
     ASSERT_EQ(first[0].fields.size(), 77u);
     EXPECT_EQ(first[0].fields[4], sj("氏名"));
@@ -230,7 +230,7 @@ TEST_F(ListPrintCommandsTest, TheWidthWindowShowsEveryFieldAndOkPostsTheRecord) 
     edited.values[0] = "30";
     questions_.Then(std::optional<WidthGrid>(edited));
     form_.S1Click();
-    const auto asked = Requests<PrintWidthsRequest>("print-widths");
+    const auto asked = Requests<print::PrintWidthsRequest>("print-widths");
     ASSERT_EQ(asked.size(), 3u);
     EXPECT_EQ(asked[2].grid.values[4], "16");
     EXPECT_EQ(widths_.RecordCount(), 1);
@@ -249,7 +249,7 @@ TEST_F(ListPrintCommandsTest, AnUnfitWidthIsNamedAndTheWindowComesBackWithWhatWa
     EXPECT_EQ(questions_.Messages(),
               std::vector<std::string>{
                   "「タイトル」には 0 から 999 までの数を半角数字で入力してください。"});
-    const auto asked = Requests<PrintWidthsRequest>("print-widths");
+    const auto asked = Requests<print::PrintWidthsRequest>("print-widths");
     ASSERT_EQ(asked.size(), 2u);
     EXPECT_EQ(asked[1].grid.values, typed.values);
     EXPECT_EQ(widths_.RecordCount(), 0);
@@ -265,7 +265,7 @@ TEST_F(ListPrintCommandsTest, AWriteTheTableRefusesIsSaidAndTheValuesStay) {
     form_.S1Click();
 
     ASSERT_EQ(questions_.Messages().size(), 1u);
-    const auto asked = Requests<PrintWidthsRequest>("print-widths");
+    const auto asked = Requests<print::PrintWidthsRequest>("print-widths");
     ASSERT_EQ(asked.size(), 2u);
     EXPECT_EQ(asked[1].grid.values[4], "16");
     EXPECT_EQ(widths_.RecordCount(), 0);

@@ -276,39 +276,64 @@ TEST_F(MonthClosingTest, AFreshSingleMonthIsClosedAndDecemberLeadsToJanuaryUnder
     EXPECT_EQ(StoredTotals().at(kDec), "2 4000 0");
 }
 
-TEST_F(MonthClosingTest, APaymentWithoutItsDateStopsTheClosingOnItsRecord) {
-    struct Case {
-        const char* amount;
-        const char* message;
-    };
-    for (const Case& c : {Case{"お預り", "　お預り日を入力してください。"},
-                          Case{"入金額1", "　入金日を入力してください。"},
-                          Case{"入金額2", "　入金日を入力してください。"}}) {
-        SCOPED_TRACE(c.amount);
-        AddTotals(kDec, 1);
-        AddRecord({{"売上日", "平成１４年１２月０１日"}, {"氏名", "一"}}, 1000);
-        AddRecord({{"売上日", "平成１４年１２月０２日"}, {"氏名", "二"}}, 1000);
-        ledger_.Edit();
-        ledger_.SetInt(sj(c.amount), 500);
-        ledger_.Post();
-        AddRecord({{"売上日", "平成１４年１２月０３日"}, {"氏名", "三"}}, 1000);
-        Started();
-        questions_.Then(Answer::Yes).Then(Answer::Ok);
-        Started().Button1Click();
-        EXPECT_EQ(Messages(), (std::vector<std::string>{"確定しても宜しいですか？", c.message}));
-        EXPECT_EQ(Cp932ToUtf8(ledger_.Text(sj("氏名"))), "二");
-        EXPECT_EQ(StoredTotals().size(), 1u);
-        EXPECT_EQ(StoredTotals().at(kDec), "1  ");
-        EXPECT_EQ(MonthRows(kDec).size(), 3u);
-        form_.reset();
-        questions_ = testing::ScriptedQuestions();
-        ledger_.SetFiltered(false);
-        while (ledger_.RecordCount() > 0)
-            ledger_.Delete();
-        totals_.SetFiltered(false);
-        while (totals_.RecordCount() > 0)
-            totals_.Delete();
-    }
+TEST_F(MonthClosingTest, PaymentsWithoutTheirDatesAreAllNamedAndTheFirstIsShown) {
+    AddTotals(kDec, 1);
+    AddRecord({{"売上日", "平成１４年１２月０１日"}, {"氏名", "一"}}, 1000);
+    // An imported deposit without its date, and payments dated or not.
+    AddRecord({{"売上日", "平成１４年１２月０２日"}, {"氏名", "二"}, {"タイトル", "車検"}}, 1000,
+              false, 1);
+    ledger_.Edit();
+    ledger_.SetInt(sj("お預り"), 500);
+    ledger_.Post();
+    AddRecord({{"売上日", "平成１４年１２月０３日"},
+               {"氏名", "三"},
+               {"入金日1", "平成１４年１２月０３日"}},
+              1000);
+    ledger_.Edit();
+    ledger_.SetInt(sj("入金額1"), 200);
+    ledger_.Post();
+    AddRecord({{"売上日", "平成１４年１２月"}, {"氏名", "四"}}, 1000);
+    ledger_.Edit();
+    ledger_.SetInt(sj("お預り"), 100);
+    ledger_.SetInt(sj("入金額2"), 300);
+    ledger_.Post();
+    Started();
+    questions_.Then(Answer::Yes).Then(Answer::Ok);
+    Started().Button1Click();
+    ASSERT_EQ(Messages().size(), 2u);
+    EXPECT_EQ(Messages()[1],
+              "　お預り日を入力してください。\r"
+              "　入金日を入力してください。\r"
+              "日付のない入金が 2 件あるため、確定できません。\r"
+              "二　車検　平成１４年１２月０２日　お預り日\r"
+              "四　平成１４年１２月　お預り日・入金日2");
+    // The first of them is current, to be mended; nothing was written.
+    EXPECT_EQ(Cp932ToUtf8(ledger_.Text(sj("氏名"))), "二");
+    EXPECT_EQ(StoredTotals().size(), 1u);
+    EXPECT_EQ(StoredTotals().at(kDec), "1  ");
+    EXPECT_EQ(MonthRows(kDec).size(), 4u);
+}
+
+TEST(MissingPaymentDatesMessage, SaysWhatIsMissingAndListsAtMostItsShare) {
+    accounting::MissingDate payment;
+    payment.pay_date1 = true;
+    payment.name = sj("山田");
+    payment.sales_date = sj("平成１４年１２月０５日");
+    // Only payments: only 入金日 is asked for.
+    EXPECT_EQ(Cp932ToUtf8(accounting::MissingPaymentDatesMessage({payment})),
+              "　入金日を入力してください。\r"
+              "日付のない入金が 1 件あるため、確定できません。\r"
+              "山田　平成１４年１２月０５日　入金日1");
+    // A long list names the first ones and counts the rest.
+    accounting::MissingDate deposit;
+    deposit.deposit_date = true;
+    const std::vector<accounting::MissingDate> many(5, deposit);
+    EXPECT_EQ(Cp932ToUtf8(accounting::MissingPaymentDatesMessage(many, 2)),
+              "　お預り日を入力してください。\r"
+              "日付のない入金が 5 件あるため、確定できません。\r"
+              "（氏名なし）　（売上日なし）　お預り日\r"
+              "（氏名なし）　（売上日なし）　お預り日\r"
+              "ほか 3 件");
 }
 
 TEST_F(MonthClosingTest, NoMeansNothingAndADepositOfZeroNeedsNoDate) {

@@ -176,12 +176,16 @@ TEST_F(FormTest, WrongPasswordClosesWithoutShowingTheLedger) {
     WriteFile("RcPass.INI", "secret\r\n");
     AddTotals("平成１５年０１月", 1);
     AddRecord("平成１５年０１月１０日", "山田");
-    questions_.ThenText("guess");
+    // Three wrong tries, each said so.
+    for (const char* guess : {"guess", "Secret", "secret "})
+        questions_.ThenText(guess).Then(Answer::Ok);
     Form().FormCreate();
     EXPECT_FALSE(Form().View().tabs_visible);
     EXPECT_FALSE(Form().Timer1Timer());
-    ASSERT_EQ(questions_.AskedList().size(), 1u);
+    ASSERT_EQ(questions_.AskedList().size(), 6u);
     EXPECT_EQ(questions_.AskedList()[0].kind, "password");
+    EXPECT_EQ(questions_.Messages().size(), 3u);
+    EXPECT_EQ(questions_.Pending(), 0u);
     EXPECT_FALSE(Form().View().unlocked);
     EXPECT_FALSE(Form().View().tabs_visible);
     EXPECT_FALSE(ledger_.Filtered());  // no month view was built
@@ -421,7 +425,7 @@ TEST_F(FormTest, SettingsDialogsOfTheMenu) {
     EXPECT_TRUE(std::filesystem::exists(Workspace::StartDir() / "RcTitleColor.INI"));
 
     // パスワードの設定 is used from the next start.
-    questions_.ThenText("new");
+    questions_.ThenText("new").ThenText("new");
     Form().N4Click();
     EXPECT_EQ(ReadFile("RcPass.INI"), "new\r\n");
     EXPECT_TRUE(Form().State().StartupPassword.empty());

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <filesystem>
 
 #include "core/text/cp932.h"
 #include "core/text/eradate.h"
@@ -89,15 +88,7 @@ TEST(Reiwa, LabelsYearsAndTextAround) {
     EXPECT_FALSE(TypedEraDate(sj("令和70年01月01日"), false));
 }
 
-TEST(Reiwa, TheOptionIsOnUnlessTheFileSaysOtherwise) {
-    const std::filesystem::path dir = ".";
-    EXPECT_TRUE(ReadReiwaOption(dir));
-    WriteReiwaOption(dir, false);
-    EXPECT_FALSE(ReadReiwaOption(dir));
-    WriteReiwaOption(dir, true);
-    EXPECT_TRUE(ReadReiwaOption(dir));
-    std::filesystem::remove(dir / kReiwaOptionFile);
-
+TEST(Reiwa, ShownOnlyWhileTheOptionIsOn) {
     SetReiwaShown(false);
     EXPECT_EQ(ShowEra(sj("平成３８年")), sj("平成３８年"));
     SetReiwaShown(true);

@@ -76,6 +76,71 @@ TEST(RestorePos, ADialogEndedByItsButtonsSavesItsPlacement) {
     EXPECT_EQ(Value(store, "PostWidth"), frame.width());
 }
 
+// A dialog is hidden between its uses, and the platform may rebuild a hidden
+// window at 1 x 1: what is saved, at its OK and again when the program ends,
+// is the placement it had while shown. A window never shown saves nothing.
+TEST(RestorePos, AHiddenWindowSavesThePlacementItHadWhileShown) {
+    MemoryUserSettings store;
+    QDialog dialog;
+    dialog.resize(300, 200);
+    dialog.move(70, 60);
+    auto* pos = new TRestorePos(&dialog, store);
+    pos->KeyName = kKey;
+    pos->OnSaveError = [](const std::exception& e) { ADD_FAILURE() << e.what(); };
+    pos->Load();
+    dialog.show();
+    QApplication::processEvents();
+    dialog.setGeometry(90, 80, 340, 260);
+    QApplication::processEvents();
+    const QRect shown = dialog.frameGeometry();
+    auto saved = [&] {
+        return QRect(Value(store, "PosX"), Value(store, "PosY"), Value(store, "Width"),
+                     Value(store, "Height"));
+    };
+    dialog.accept();
+    EXPECT_EQ(saved(), shown);
+    dialog.setGeometry(0, 0, 1, 1);
+    QApplication::processEvents();
+    EXPECT_TRUE(dialog.close());  // the end of the program
+    EXPECT_EQ(saved(), shown);
+
+    MemoryUserSettings untouched;
+    QDialog never;
+    auto* never_pos = new TRestorePos(&never, untouched);
+    never_pos->KeyName = kKey;
+    never.close();
+    EXPECT_TRUE(untouched.values.empty());
+}
+
+// A saved size below the window's minimum was not left by the user: the
+// window opens at its designed size, not squeezed to its minimum.
+TEST(RestorePos, ASizeBelowTheMinimumGivesTheDesignedSize) {
+    struct Case {
+        int width, height;
+        bool width_kept, height_kept;  // else the design
+    } cases[] = {
+        {1, 1, false, false},  {1, 400, false, true},  // each value on its own
+        {-5, 0, false, false}, {249, 149, false, false}, {600, 500, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width);
+        MemoryUserSettings store;
+        store.WriteInt(kKey, QStringLiteral("Width"), c.width);
+        store.WriteInt(kKey, QStringLiteral("Height"), c.height);
+        QDialog dialog;
+        dialog.setMinimumSize(250, 150);
+        dialog.resize(320, 480);
+        auto* pos = new TRestorePos(&dialog, store);
+        pos->KeyName = kKey;
+        pos->Load();
+        dialog.show();
+        QApplication::processEvents();
+        const QRect outer = dialog.frameGeometry();
+        EXPECT_EQ(c.width_kept ? outer.width() : dialog.width(), c.width_kept ? c.width : 320);
+        EXPECT_EQ(c.height_kept ? outer.height() : dialog.height(), c.height_kept ? c.height : 480);
+    }
+}
+
 // The window reopens exactly as large as it was left, frame included: saving,
 // restoring and saving again gives the same four values, start after start.
 TEST(RestorePos, SaveRestoreSaveGivesTheSameValues) {

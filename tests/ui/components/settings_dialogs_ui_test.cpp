@@ -14,8 +14,9 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <vector>
 
-#include "core/settings/settings_dialogs.h"
+#include "core/ledgerwin/settings_dialogs.h"
 #include "core/settings/startup_settings.h"
 #include "core/text/cp932.h"
 #include "ui/components/color_dlg.h"
@@ -206,6 +207,53 @@ TEST(ColorDlgUi, NamedColourColoursItsElementsBlackAndUnknownLeaveThem) {
               QApplication::palette().color(QPalette::Active, QPalette::Button));
 }
 
+// Answers the modal windows as they come, one step each: every step ends its
+// window, so the next modal window is a new question.
+class ModalSteps {
+  public:
+    explicit ModalSteps(std::vector<std::function<void(QWidget*)>> steps)
+        : steps_(std::move(steps)) {
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (modal == nullptr || !modal->isVisible() || next_ >= steps_.size()) return;
+            steps_[next_++](modal);
+        });
+        timer_.start(5);
+    }
+    bool Done() const { return next_ == steps_.size(); }
+
+  private:
+    std::vector<std::function<void(QWidget*)>> steps_;
+    size_t next_ = 0;
+    QTimer timer_;
+};
+
+// One typed entry into the password dialog: its caption and label noted.
+std::function<void(QWidget*)> TypePassword(const QString& text, QStringList& seen,
+                                           bool close = false) {
+    return [text, &seen, close](QWidget* modal) {
+        auto* pass = qobject_cast<TPassDlg*>(modal);
+        ASSERT_NE(pass, nullptr);
+        EXPECT_TRUE(pass->MaskEdit1->text().isEmpty());
+        seen << pass->windowTitle() + QLatin1Char('/') + pass->Label1->text();
+        Type(pass->MaskEdit1, text);
+        EXPECT_EQ(pass->MaskEdit1->displayText(), QString(text.size(), QLatin1Char('*')));
+        if (close)
+            pass->reject();
+        else
+            pass->OKBtn->click();
+    };
+}
+
+std::function<void(QWidget*)> AcceptMessage(QStringList& seen) {
+    return [&seen](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        ASSERT_NE(box, nullptr);
+        seen << box->text();
+        box->accept();
+    };
+}
+
 TEST(PassDlgUi, MaskedWithoutInputMethodAndAskedThroughQuestions) {
     QtQuestions questions;
     TPassDlg* dialog = questions.PassDlg();
@@ -214,38 +262,47 @@ TEST(PassDlgUi, MaskedWithoutInputMethodAndAskedThroughQuestions) {
     EXPECT_FALSE(dialog->MaskEdit1->testAttribute(Qt::WA_InputMethodEnabled));
     EXPECT_TRUE(dialog->OKBtn->isDefault());
 
-    QString caption;
-    WhenModal([&](QWidget* modal) {
-        auto* pass = qobject_cast<TPassDlg*>(modal);
-        ASSERT_NE(pass, nullptr);
-        caption = pass->windowTitle();
-        EXPECT_TRUE(pass->MaskEdit1->text().isEmpty());
-        Type(pass->MaskEdit1, QStringLiteral("s3cret"));
-        EXPECT_EQ(pass->MaskEdit1->displayText(), QStringLiteral("******"));
-        pass->OKBtn->click();
-    });
-    // The setting: OK writes RcPass.INI.
-    EXPECT_TRUE(SetStartupPassword(questions, "."));
-    EXPECT_EQ(caption, QStringLiteral("パスワードの設定"));
+    // The setting: typed twice; two texts that differ are refused and asked
+    // again; OK writes RcPass.INI.
+    QStringList seen;
+    {
+        ModalSteps steps({TypePassword(QStringLiteral("s3cret"), seen),
+                          TypePassword(QStringLiteral("s3cert"), seen), AcceptMessage(seen),
+                          TypePassword(QStringLiteral("s3cret"), seen),
+                          TypePassword(QStringLiteral("s3cret"), seen)});
+        EXPECT_TRUE(SetStartupPassword(questions, "."));
+        EXPECT_TRUE(steps.Done());
+    }
+    const QString ask = QStringLiteral("パスワードの設定/パスワードを入力してください。");
+    const QString again = QStringLiteral("パスワードの確認/確認のため、もう一度入力してください。");
+    ASSERT_EQ(seen.size(), 5);
+    EXPECT_EQ(seen[0], ask);
+    EXPECT_EQ(seen[1], again);
+    EXPECT_TRUE(seen[2].startsWith(QStringLiteral("パスワードが一致しません。")))
+        << seen[2].toStdString();
+    EXPECT_EQ(seen[3], ask);
+    EXPECT_EQ(seen[4], again);
     PasswordIni ini;
     ini.Read(".");
     EXPECT_EQ(ini.StartupPassword, "s3cret");
 
-    // The start-up prompt: right, wrong, closed.
-    for (auto [typed, close, expected] :
-         {std::tuple{"s3cret", false, true}, {"secret", false, false}, {"s3cret", true, false}}) {
-        WhenModal([&, typed = typed, close = close](QWidget* modal) {
-            auto* pass = qobject_cast<TPassDlg*>(modal);
-            ASSERT_NE(pass, nullptr);
-            caption = pass->windowTitle();
-            Type(pass->MaskEdit1, QString::fromUtf8(typed));
-            if (close)
-                pass->reject();
-            else
-                pass->OKBtn->click();
-        });
-        EXPECT_EQ(AskStartupPassword(questions, ini.StartupPassword), expected) << typed;
-        EXPECT_EQ(caption, QStringLiteral("パスワード"));
+    // The start-up prompt: a wrong text is said so and asked again; closed
+    // ends at once.
+    seen.clear();
+    {
+        ModalSteps steps({TypePassword(QStringLiteral("secret"), seen), AcceptMessage(seen),
+                          TypePassword(QStringLiteral("s3cret"), seen)});
+        EXPECT_TRUE(AskStartupPassword(questions, ini.StartupPassword));
+        EXPECT_TRUE(steps.Done());
+    }
+    ASSERT_EQ(seen.size(), 3);
+    EXPECT_EQ(seen[0], QStringLiteral("パスワード/パスワードを入力してください。"));
+    EXPECT_TRUE(seen[1].startsWith(QStringLiteral("パスワードが違います。")))
+        << seen[1].toStdString();
+    {
+        ModalSteps steps({TypePassword(QStringLiteral("s3cret"), seen, /*close=*/true)});
+        EXPECT_FALSE(AskStartupPassword(questions, ini.StartupPassword));
+        EXPECT_TRUE(steps.Done());
     }
 }
 

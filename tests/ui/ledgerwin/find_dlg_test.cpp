@@ -18,12 +18,18 @@
 #include <QTabBar>
 #include <QTimer>
 #include <QToolButton>
+#include <filesystem>
 #include <functional>
+#include <string>
 
+#include "core/print/form_name_list.h"
 #include "core/text/cp932.h"
+#include "platform/print_jobs.h"
 #include "support/ledger_window_test.h"
 #include "ui/components/date_dialog.h"
 #include "ui/ledgerwin/record_grid.h"
+#include "ui/print/fixed_form_command.h"
+#include "ui/print/pdf_reading.h"
 #include "ui/qt_questions.h"
 
 namespace ravelto::ui {
@@ -214,6 +220,106 @@ TEST_F(FindWindowTest, MenuAndButtonsFindAcrossMonthsAndShowTheMonthFound) {
     questions_.Then(FindResult{false, sj("氏名"), sj("山本"), 0});
     static_cast<QToolButton*>(window.TopControl("FindSpeed"))->click();
     EXPECT_EQ(questions_.AskedList().back().kind, "find");
+}
+
+// 検索 through the real dialog, begun in a field of the bottom panel: once
+// the dialog has closed the record found is current and holds the focus, so
+// 請求書印刷 prints its customer.
+class FindThenPrintTest : public testing::LedgerWindowTest {
+  protected:
+    FindThenPrintTest() : LedgerWindowTest({2003, 1, 15}), forms_(db_) {
+        forms_.FormCreate(testing::Workspace::StartDir());
+        forms_.OpenForm(1);
+        Set(forms_.Data(), {{"印刷名", "請求書"},
+                            {"印刷サイズＸ", "210"},
+                            {"印刷サイズＹ", "148"},
+                            {"連続印刷", "False"},
+                            {"項目1", "氏名"}});
+        Set(forms_.PosX(), {{"Ｘ座標1", "379"}});
+        Set(forms_.PosY(), {{"Ｙ座標1", "76"}});
+        Set(forms_.Size(), {{"サイズ1", "12"}});
+        print::WriteFormNames(testing::Workspace::StartDir(),
+                              {{sj("請求書"), "1"}, {print::NewFormEntryName(), "2"}});
+        totals_.AppendRecord({sj("平成１５年０１月")});
+        totals_.Last();
+        totals_.Edit();
+        totals_.SetInt(sj("書込モード"), 1);
+        totals_.Post();
+        for (int i = 1; i <= 12; ++i) {
+            ledger_.Append();
+            ledger_.SetText(sj("売上日"), sj("平成１５年０１月１０日"));
+            ledger_.SetText(sj("氏名"), i == 6 ? sj("山本花子") : sj("顧客") + std::to_string(i));
+            ledger_.SetInt(sj("項番"), i);
+            ledger_.Post();
+        }
+    }
+    static void Set(store::Table& table,
+                    std::initializer_list<std::pair<const char*, const char*>> values) {
+        table.Edit();
+        for (const auto& [field, value] : values)
+            table.SetText(sj(field), sj(value));
+        table.Post();
+    }
+    // Events until the window is active again and what it queued has run.
+    static void Settle(QWidget& window) {
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+    }
+
+    print::PrintForms forms_;
+    platform::FixedPrintJobs jobs_{platform::JobOutcome::Accepted};
+    PrintServices services_{questions_, jobs_};
+};
+
+TEST_F(FindThenPrintTest, TheRecordFoundIsCurrentAndHasTheFocusAndIsPrinted) {
+    TReceiveDataForm& window = StartedWindow();
+    const std::filesystem::path pdf = testing::Workspace::StartDir() / "invoice.pdf";
+    window.UseFixedFormPrint([&](int k) {
+        PrintDestination destination;
+        destination.kind = PrintDestination::Kind::Pdf;
+        destination.pdf_file = QString::fromStdString(pdf.string());
+        CallPrint(
+            window.Core(), forms_, k, [&] { return std::optional<PrintDestination>(destination); },
+            [] { return print::CalibrationProfiles(); }, services_);
+    });
+    RecordGrid* grid = window.DBCtrlGrid1();
+    ASSERT_GE(grid->RowCount(), 3);
+    // Scrolled to the end, a click into the address of the bottom panel makes
+    // its record current; the one looked for is above, out of sight.
+    grid->ScrollTo(100);
+    RecordPanel* bottom = grid->Panel(grid->RowCount() - 1);
+    const QString bottom_name = bottom->Memo("YomiDBMemo1")->text();
+    QTest::mouseClick(bottom->Memo("DBMemo2"), Qt::LeftButton);
+    ASSERT_EQ(grid->CurrentRow(), grid->RowCount() - 1);
+    ASSERT_TRUE(bottom->Memo("DBMemo2")->hasFocus());
+    ASSERT_NE(bottom_name, QStringLiteral("山本花子"));
+
+    questions_.Then(testing::ScriptedQuestions::FindAnswer([](const FindRequest& request) {
+        WhenModal([](QWidget* modal) {
+            auto* dialog = qobject_cast<TFindDlg*>(modal);
+            ASSERT_NE(dialog, nullptr);
+            dialog->FindComboBox->setEditText(QStringLiteral("氏名"));
+            Type(dialog->FindEdit->lineEdit(), QStringLiteral("山本花子"));
+            dialog->OKBtn->click();
+        });
+        QtQuestions shown;
+        return shown.Find(request);
+    }));
+    window.Action("Find1")->trigger();
+    Settle(window);
+
+    ASSERT_GE(grid->CurrentRow(), 0);
+    RecordPanel* found = grid->Panel(grid->CurrentRow());
+    EXPECT_EQ(found->Memo("YomiDBMemo1")->text(), QStringLiteral("山本花子"));
+    EXPECT_EQ(Cp932ToUtf8(window.Core().Ledger().Text(sj("氏名"))), "山本花子");
+    // The focus stands in the record found, in the field searched.
+    EXPECT_TRUE(found->Memo("YomiDBMemo1")->hasFocus());
+
+    window.Action("Print1")->trigger();
+    const std::string printed = testing::PdfText(pdf, 1);
+    EXPECT_NE(printed.find("山本花子"), std::string::npos) << printed;
+    EXPECT_EQ(printed.find(bottom_name.toStdString()), std::string::npos) << printed;
 }
 
 }  // namespace

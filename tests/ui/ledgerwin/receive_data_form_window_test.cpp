@@ -13,6 +13,7 @@
 #include <QMenuBar>
 #include <QScrollBar>
 #include <QTabBar>
+#include <cmath>
 #include <fstream>
 
 #include "core/store/ledger_tables.h"
@@ -122,6 +123,120 @@ TEST_F(WindowTest, ShowsTheRecordsOfTheMonthInTheGrid) {
     EXPECT_FALSE(grid->Panel(0)->KanaPanel()->isVisible());
     EXPECT_EQ(grid->RowCount(), std::max(1, grid->height() / 92));
     EXPECT_GE(grid->RowCount(), rows_with);
+}
+
+// At the start size under the IPA fonts the sort and filter boxes show their
+// items whole, in the month view and in the personal view, and the top bar's
+// controls stay apart and inside the window.
+TEST_F(WindowTest, TopBarBoxesShowTheirItemsAtTheStartSize) {
+    AddMonth("平成１５年０１月", 1, 2);
+    Window();
+    Window().Timer1Timer();
+    ASSERT_EQ(Window().width(), 672);
+    auto* sort = Window().findChild<QComboBox*>(QStringLiteral("ComboBox1"));
+    auto* filter = Window().findChild<QComboBox*>(QStringLiteral("ComboBox2"));
+    ASSERT_NE(sort, nullptr);
+    ASSERT_NE(filter, nullptr);
+    const char* bar[] = {"DBNavigator1", "FindBackSpeed", "KakuteiPanel",
+                         "kojinPanel",   "SortPanel",     "FilterPanel",
+                         "ModePanel",    "TotalPanel",    "Commant2Panel"};
+    auto check = [&](const char* view) {
+        SCOPED_TRACE(view);
+        EXPECT_GE(sort->width(), sort->sizeHint().width());
+        EXPECT_GE(filter->width(), filter->sizeHint().width());
+        std::vector<QRect> shown;
+        for (const char* name : bar) {
+            QWidget* c = Window().TopControl(name);
+            if (!c->isVisible()) continue;
+            EXPECT_LE(c->geometry().right(), Window().width()) << name;
+            for (const QRect& other : shown)
+                EXPECT_FALSE(c->geometry().intersects(other)) << name;
+            shown.push_back(c->geometry());
+        }
+    };
+    check("month");
+    Window().TabControl1()->setCurrentIndex(0);
+    ASSERT_TRUE(Window().TopControl("kojinPanel")->isVisible());
+    check("personal");
+    for (int width : {700, 800, 1000}) {
+        Window().resize(width, 493);
+        QApplication::processEvents();
+        check("personal, wider");
+    }
+}
+
+// Without the furigana row 郵便番号 stands in front of 住所 instead of going
+// out of sight with the reading; with it, it is back in the reading's row.
+TEST_F(WindowTest, PostCodeStaysInSightWithoutTheFuriganaRow) {
+    AddMonth("平成１５年０１月", 1, 0);
+    ledger_.Append();
+    ledger_.SetText(sj("売上日"), sj("平成１５年０１月１０日"));
+    ledger_.SetText(sj("氏名"), sj("山田"));
+    ledger_.SetText(sj("郵便番号"), "140-0015");
+    ledger_.SetText(sj("住所"), sj("東京都品川区西大井"));
+    ledger_.Post();
+    Window();
+    Window().Timer1Timer();
+    RecordPanel* panel = Window().DBCtrlGrid1()->Panel(0);
+    QLineEdit* post_code = panel->Memo("DBMemo26");
+    QLineEdit* address = panel->Memo("DBMemo2");
+    ASSERT_EQ(post_code->text(), QStringLiteral("140-0015"));
+    EXPECT_TRUE(post_code->isVisible());
+    const QRect in_kana_row = post_code->geometry();
+
+    Window().Action("Furigana1")->trigger();
+    ASSERT_FALSE(panel->KanaPanel()->isVisible());
+    EXPECT_FALSE(panel->Memo("DBMemo25")->isVisible());
+    EXPECT_TRUE(post_code->isVisible());
+    EXPECT_EQ(post_code->text(), QStringLiteral("140-0015"));
+    const QPoint post_at = post_code->mapTo(panel, QPoint(0, 0));
+    const QPoint address_at = address->mapTo(panel, QPoint(0, 0));
+    EXPECT_EQ(post_at.y(), address_at.y());
+    EXPECT_EQ(post_at.x() + post_code->width(), address_at.x());
+    EXPECT_GE(post_code->width(), post_code->fontMetrics().horizontalAdvance(post_code->text()));
+    EXPECT_LE(address_at.x() + address->width(), panel->width());
+
+    Window().Action("Furigana1")->trigger();
+    EXPECT_TRUE(panel->KanaPanel()->isVisible());
+    EXPECT_EQ(post_code->parentWidget(), panel->KanaPanel());
+    EXPECT_EQ(post_code->geometry(), in_kana_row);
+    EXPECT_TRUE(post_code->isVisible());
+}
+
+double Luminance(const QColor& color) {
+    auto channel = [](double c) {
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(color.redF()) + 0.7152 * channel(color.greenF()) +
+           0.0722 * channel(color.blueF());
+}
+
+// The reading stands in grey, lighter than the name, but readable on any
+// read-only colour the user chose (WCAG's 4.5 to 1 for small text).
+TEST(RecordPanelLook, FuriganaIsGreyButReadableOnEveryReadOnlyColour) {
+    RecordPanel panel(nullptr);
+    panel.Arrange(672, true);
+    const QColor backgrounds[] = {QColor(Qt::white),        QColor(0xC0, 0xC0, 0xC0),
+                                  QColor(0x80, 0x80, 0x80), QColor(0x00, 0x00, 0x80),
+                                  QColor(0xFF, 0xFF, 0x00), QColor(Qt::black)};
+    for (bool editable : {true, false}) {
+        for (const QColor& background : backgrounds) {
+            SCOPED_TRACE(background.name().toStdString() + (editable ? " open" : " read-only"));
+            panel.SetColors(QColor(), background);
+            ledgerwin::EditableGroups groups;
+            groups.deposit_kana = editable;
+            panel.SetEditable(groups);
+            const QPalette p = panel.Memo("DBMemo25")->palette();
+            const double text = Luminance(p.color(QPalette::Text));
+            const double base = Luminance(p.color(QPalette::Base));
+            const double contrast = (std::max(text, base) + 0.05) / (std::min(text, base) + 0.05);
+            EXPECT_GE(contrast, 4.5);
+            // Still set off from the name on a light field: grey, not black.
+            if (Luminance(background) > 0.5) {
+                EXPECT_NE(p.color(QPalette::Text), QColor(Qt::black));
+            }
+        }
+    }
 }
 
 TEST_F(WindowTest, BalanceFilterAndSortBoxes) {
@@ -321,7 +436,8 @@ TEST_F(WindowTest, LockedUntilThePasswordIsGiven) {
 TEST_F(WindowTest, WrongPasswordClosesTheWindow) {
     std::ofstream(Workspace::StartDir() / "RcPass.INI") << "pw\r\n";
     AddMonth("平成１５年０１月", 1, 3);
-    questions_.ThenText("nope");
+    for (const char* guess : {"nope", "PW", "pw "})
+        questions_.ThenText(guess).Then(Answer::Ok);
     Window();
     Window().Timer1Timer();
     EXPECT_FALSE(Window().isVisible());

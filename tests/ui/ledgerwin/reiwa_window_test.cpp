@@ -12,6 +12,7 @@
 #include <QTest>
 #include <filesystem>
 
+#include "core/settings/reiwa_option.h"
 #include "core/text/cp932.h"
 #include "core/text/reiwa.h"
 #include "support/ledger_window_test.h"
@@ -68,6 +69,30 @@ TEST_F(ReiwaWindowTest, TabsAndDatesReadInReiwaTheTablesKeepHeisei) {
     StartedWindow().findChild<QAction*>("Reiwa1")->trigger();
     EXPECT_EQ(Tabs()[1], QStringLiteral("令和０１年０６月"));
     EXPECT_TRUE(ReadReiwaOption(Workspace::StartDir()));
+}
+
+// A carried record's title begins with the date it was carried from: it reads
+// in 令和 beside the dates, and keeps its stored 平成 form when typed over.
+TEST_F(ReiwaWindowTest, ACarriedTitleReadsInReiwaAndKeepsItsStoredForm) {
+    ledger_.First();
+    ledger_.Edit();
+    ledger_.SetText(sj("タイトル"), sj("平成３１年０５月残　車検"));
+    ledger_.Post();
+    QLineEdit* title = StartedWindow().DBCtrlGrid1()->Panel(0)->Memo("DBMemo1");
+    EXPECT_EQ(title->text(), QStringLiteral("令和０１年０５月残　車検"));
+
+    title->setFocus(Qt::MouseFocusReason);
+    title->end(false);
+    QInputMethodEvent typed;
+    typed.setCommitString(QStringLiteral("済"));
+    QApplication::sendEvent(title, &typed);
+    QTest::keyClick(title, Qt::Key_Return);
+    EXPECT_EQ(Cp932ToUtf8(ledger_.Text(sj("タイトル"))), "平成３１年０５月残　車検済");
+    EXPECT_EQ(title->text(), QStringLiteral("令和０１年０５月残　車検済"));
+
+    StartedWindow().findChild<QAction*>("Reiwa1")->trigger();
+    EXPECT_EQ(title->text(), QStringLiteral("平成３１年０５月残　車検済"));
+    StartedWindow().findChild<QAction*>("Reiwa1")->trigger();
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "ui/print/print_output.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QAction>
 #include <QApplication>
@@ -196,6 +197,28 @@ TEST_F(PrintOutputTest, WhatDoesNotPrintIsSaidAndNotTakenForPrinted) {
         EXPECT_EQ(questions.Messages(), std::vector<std::string>{c.message});
     }
     EXPECT_FALSE(fs::exists(Workspace::StartDir() / "no-such-folder"));
+}
+
+// A PDF holds customers' names: a new one is its owner's alone whatever the
+// umask, and one printed over keeps the permissions its owner gave it.
+TEST_F(PrintOutputTest, APdfIsItsOwnersAloneAndOnePrintedOverKeepsItsPermissions) {
+    AddRecord("山田一郎", "1000", "東京都品川区西大井１");
+    const print::ListPrintout printout =
+        print::LayoutListPrint(Input({{"氏名", 12}, {"住所", 40}}), ledger_, totals_);
+    const fs::path pdf = Workspace::StartDir() / "list.pdf";
+    const fs::perms shared = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
+    const mode_t was = ::umask(022);
+    const PrintResult first = PrintListPrintout(printout, Pdf("list.pdf"), services_);
+    const fs::perms made = fs::status(pdf).permissions();
+    fs::permissions(pdf, shared);
+    const PrintResult again = PrintListPrintout(printout, Pdf("list.pdf"), services_);
+    const fs::perms kept = fs::status(pdf).permissions();
+    ::umask(was);
+    EXPECT_EQ(first, PrintResult::Printed);
+    EXPECT_EQ(again, PrintResult::Printed);
+    EXPECT_EQ(made, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(kept, shared);
+    EXPECT_NE(PdfText(pdf).find("山田一郎"), std::string::npos);
 }
 
 TEST_F(PrintOutputTest, ThePreviewShowsThePagesAndPrintsOnlyWhenAsked) {

@@ -1,4 +1,4 @@
-#include "core/settings/settings_dialogs.h"
+#include "core/ledgerwin/settings_dialogs.h"
 
 #include <gtest/gtest.h>
 
@@ -26,31 +26,87 @@ std::string ReadBytes(const fs::path& file) {
 
 const fs::path kDir = ".";
 
-TEST(PasswordPath, SetThenAskRightAndWrong) {
+TEST(PasswordPath, SetThenAskRight) {
     ScriptedQuestions q;
-    q.ThenText("s3cret");
+    q.ThenText("s3cret").ThenText("s3cret");
     EXPECT_TRUE(SetStartupPassword(q, kDir));
-    ASSERT_EQ(q.AskedList().size(), 1u);
-    EXPECT_EQ(q.AskedList()[0].kind, "password");
+    ASSERT_EQ(q.AskedList().size(), 2u);
+    for (const auto& asked : q.AskedList())
+        EXPECT_EQ(asked.kind, "password");
     EXPECT_EQ(q.AskedList()[0].text, sj("パスワードの設定"));
-    EXPECT_EQ(ReadBytes("RcPass.INI"), "s3cret\r\n");
+    EXPECT_EQ(q.AskedList()[1].text, sj("パスワードの確認"));
+    EXPECT_EQ(ReadBytes("RcPass.INI"), "s3cret\r\n");  // as typed
 
     // The next start reads it and asks.
     PasswordIni ini;
     ini.Read(kDir);
     ASSERT_EQ(ini.StartupPassword, "s3cret");
-    q.ThenText("s3cret").ThenText("S3cret").ThenText("s3cret ").ThenClosed();
+    q.ThenText("s3cret");
     EXPECT_TRUE(AskStartupPassword(q, ini.StartupPassword));
-    EXPECT_FALSE(AskStartupPassword(q, ini.StartupPassword));  // exact comparison
-    EXPECT_FALSE(AskStartupPassword(q, ini.StartupPassword));
-    EXPECT_FALSE(AskStartupPassword(q, ini.StartupPassword));  // closed without OK
-    EXPECT_EQ(q.AskedList()[1].text, sj("パスワード"));
+    EXPECT_EQ(q.AskedList().back().text, sj("パスワード"));
+    EXPECT_TRUE(q.Messages().empty());
+}
+
+// A wrong password is said so and asked again, three tries in all; the
+// comparison is exact, and closing the prompt ends at once.
+TEST(PasswordPath, StartAllowsThreeTriesAndSaysSo) {
+    using Typed = std::optional<std::string>;
+    struct Case {
+        std::vector<Typed> typed;  // each wrong text is followed by its message
+        bool opened;
+    };
+    const Case cases[] = {
+        {{"s3cret"}, true},
+        {{"S3cret", "s3cret"}, true},
+        {{"s3cret ", "", "s3cret"}, true},
+        {{"S3cret", "s3cret ", "secret"}, false},
+        {{Typed()}, false},
+        {{"x", Typed()}, false},
+    };
+    for (size_t n = 0; n < std::size(cases); ++n) {
+        const Case& c = cases[n];
+        ScriptedQuestions q;
+        size_t wrong = 0;
+        for (const Typed& typed : c.typed) {
+            q.Then(typed);
+            if (typed && *typed != "s3cret") {
+                q.Then(Answer::Ok);
+                ++wrong;
+            }
+        }
+        const std::string name = "case " + std::to_string(n);
+        EXPECT_EQ(AskStartupPassword(q, "s3cret"), c.opened) << name;
+        EXPECT_EQ(q.Pending(), 0u) << name;
+        std::vector<std::string> messages = q.Messages();
+        ASSERT_EQ(messages.size(), wrong) << name;
+        for (size_t i = 0; i < messages.size(); ++i) {
+            EXPECT_EQ(messages[i].rfind("パスワードが違います。", 0), 0u) << messages[i];
+            const bool last = i + 1 == static_cast<size_t>(kPasswordTries);
+            EXPECT_EQ(messages[i].find("終了") != std::string::npos, last) << messages[i];
+        }
+    }
+}
+
+// The two texts must be the same; a mismatch writes nothing and asks again.
+TEST(PasswordPath, SettingRefusesTwoDifferentTexts) {
+    ScriptedQuestions q;
+    q.ThenText("abc").ThenText("abc");
+    ASSERT_TRUE(SetStartupPassword(q, kDir));
+    q.ThenText("new1").ThenText("new2").Then(Answer::Ok).ThenText("new3").ThenClosed();
+    EXPECT_FALSE(SetStartupPassword(q, kDir));
+    EXPECT_EQ(ReadBytes("RcPass.INI"), "abc\r\n");
+    ASSERT_EQ(q.Messages().size(), 1u);
+    EXPECT_EQ(q.Messages()[0].rfind("パスワードが一致しません。", 0), 0u);
     EXPECT_EQ(q.Pending(), 0u);
+
+    q.ThenText("new1").ThenText("new2").Then(Answer::Ok).ThenText("new3").ThenText("new3");
+    EXPECT_TRUE(SetStartupPassword(q, kDir));
+    EXPECT_EQ(ReadBytes("RcPass.INI"), "new3\r\n");
 }
 
 TEST(PasswordPath, EmptyPasswordRemovesThePromptAndClosingChangesNothing) {
     ScriptedQuestions q;
-    q.ThenText("abc").ThenClosed().ThenText("");
+    q.ThenText("abc").ThenText("abc").ThenClosed().ThenText("").ThenText("");
     SetStartupPassword(q, kDir);
     EXPECT_FALSE(SetStartupPassword(q, kDir));
     EXPECT_EQ(ReadBytes("RcPass.INI"), "abc\r\n");
@@ -59,7 +115,7 @@ TEST(PasswordPath, EmptyPasswordRemovesThePromptAndClosingChangesNothing) {
     PasswordIni ini;
     ini.Read(kDir);
     EXPECT_TRUE(AskStartupPassword(q, ini.StartupPassword));
-    EXPECT_EQ(q.AskedList().size(), 3u);  // no prompt
+    EXPECT_EQ(q.AskedList().size(), 5u);  // no prompt
 }
 
 // A password line that is not valid Shift-JIS is still a password: no typed
@@ -70,10 +126,14 @@ TEST(PasswordPath, PasswordThatIsNotShiftJisIsNotDropped) {
     ini.Read(kDir);
     EXPECT_EQ(ini.StartupPassword, "\x81\x20pw");
     ScriptedQuestions q;
-    q.ThenText("pw").ThenText("");
+    q.ThenText("pw")
+        .Then(Answer::Ok)
+        .ThenText("")
+        .Then(Answer::Ok)
+        .ThenText("\x81")
+        .Then(Answer::Ok);
     EXPECT_FALSE(AskStartupPassword(q, ini.StartupPassword));
-    EXPECT_FALSE(AskStartupPassword(q, ini.StartupPassword));
-    EXPECT_EQ(q.AskedList().size(), 2u);
+    EXPECT_EQ(q.Pending(), 0u);
 }
 
 TEST(PaymentKinds, EditedListIsReturnedAndSavedCancelChangesNothing) {
@@ -97,21 +157,6 @@ TEST(PaymentKinds, EditedListIsReturnedAndSavedCancelChangesNothing) {
     EXPECT_FALSE(EditPaymentKinds(q, kDir, edited));
     ini.Read(kDir);
     EXPECT_EQ(ini.Kinds, edited);
-}
-
-TEST(PaymentKinds, MemoLinesAndButtonPlaces) {
-    EXPECT_EQ(MemoLines("a\nb"), (std::vector<std::string>{"a", "b"}));
-    EXPECT_EQ(MemoLines("a\r\nb\r\n"), (std::vector<std::string>{"a", "b"}));
-    EXPECT_EQ(MemoLines("a\n\nb\n\n"), (std::vector<std::string>{"a", "", "b", ""}));
-    EXPECT_EQ(MemoLines(""), std::vector<std::string>{});
-    EXPECT_EQ(MemoText({"x", "y"}), "x\ny");  // a kind added at the end needs one line end
-    for (const std::vector<std::string>& lines :
-         std::vector<std::vector<std::string>>{{"x", "", "y"}, {"x", ""}, {""}, {}})
-        EXPECT_EQ(MemoLines(MemoText(lines)), lines);
-    EXPECT_EQ(ListEditButtonLefts(300), std::make_pair(63, 163));
-    EXPECT_EQ(ListEditButtonLefts(301), std::make_pair(63, 163));
-    EXPECT_EQ(ListEditButtonLefts(302), std::make_pair(63, 163));
-    EXPECT_EQ(ListEditButtonLefts(303), std::make_pair(64, 165));
 }
 
 TEST(CompanyInfoDialog, OkWritesCancelKeepsTypedValuesInMemoryOnly) {

@@ -13,7 +13,7 @@ namespace ravelto::store {
 class Table;
 }
 
-namespace ravelto::ledgerwin {
+namespace ravelto::ledger {
 
 // Room for tab indexes 1 to 2000; older months are not shown.
 inline constexpr int kMaxMonthTabs = 2000;
@@ -37,4 +37,4 @@ std::vector<MonthTab> MonthTabsForSpan(const Date& first, const Date& last, int 
 std::vector<MonthTab> MonthTabsFromTotals(const store::Table& totals, int settle_day,
                                           const Clock& clock);
 
-}  // namespace ravelto::ledgerwin
+}  // namespace ravelto::ledger

@@ -10,7 +10,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "core/ledger/questions.h"
@@ -27,6 +26,8 @@ inline constexpr const char* kColorLabels[3] = {"ﾀｲﾄﾙの色", "境界線
 inline constexpr const char* kPassCaption = "パスワード";
 inline constexpr const char* kPassSetCaption = "パスワードの設定";
 inline constexpr const char* kPassPrompt = "パスワードを入力してください。";
+inline constexpr const char* kPassConfirmCaption = "パスワードの確認";
+inline constexpr const char* kPassConfirmPrompt = "確認のため、もう一度入力してください。";
 inline constexpr const char* kListEditCaption = "ﾘｽﾄ修正";
 inline constexpr const char* kPaymentKindsHeading = "”入金種別”の修正";
 inline constexpr const char* kVersionCaption = "ﾊﾞｰｼﾞｮﾝ情報";
@@ -63,13 +64,18 @@ std::optional<TitleColors> EditTitleColors(Questions& questions,
                                            const std::filesystem::path& start_dir,
                                            const TitleColors& current);
 
-// パスワードの設定: asks for the new password; after OK RcPass.INI holds the
-// text typed (empty removes the password from the next start). Returns true
-// when the file was written.
+// パスワードの設定: asks for the new password twice; two texts that differ are
+// refused with a message and asked for again. After OK RcPass.INI holds the
+// text as typed (empty removes the password from the next start). Returns
+// true when the file was written.
 bool SetStartupPassword(Questions& questions, const std::filesystem::path& start_dir);
 
+// Tries the start-up prompt gives before the program ends.
+inline constexpr int kPasswordTries = 3;
+
 // The start-up prompt. True when no password is set or the text typed is
-// exactly the password; closing the prompt without OK refuses.
+// exactly the password; a wrong text is said so and asked again, up to
+// kPasswordTries in all. Closing the prompt without OK refuses at once.
 bool AskStartupPassword(Questions& questions, std::string_view startup_password);
 
 // リスト修正 ▸ 入金種別: edits the payment kinds. After OK the memo's lines
@@ -78,17 +84,5 @@ bool AskStartupPassword(Questions& questions, std::string_view startup_password)
 std::optional<std::vector<std::string>> EditPaymentKinds(Questions& questions,
                                                          const std::filesystem::path& start_dir,
                                                          const std::vector<std::string>& current);
-
-// The lines of a memo's text (CR LF or LF), empty lines kept as empty
-// entries; a line end at the very end starts no new line.
-std::vector<std::string> MemoLines(std::string_view text);
-// The memo text of a list: the lines with a line end between them, and none
-// after the last (a kind typed at the end after a line end is no empty entry),
-// unless the last line is empty and needs one to stay a line.
-std::string MemoText(const std::vector<std::string>& lines, std::string_view line_end = "\n");
-
-// Left edges of the list dialog's two buttons for a bottom panel `width`
-// wide: one third and two thirds of the width, less 37.
-std::pair<int, int> ListEditButtonLefts(int width);
 
 }  // namespace ravelto

@@ -1,8 +1,8 @@
-#include "core/exchange/to_half_width.h"
+#include "core/text/to_half_width.h"
 
 #include "core/text/cp932.h"
 
-namespace ravelto::exchange {
+namespace ravelto {
 
 std::string ToHalfWidth(std::string_view text) {
     std::string out;
@@ -27,4 +27,4 @@ std::string ToHalfWidth(std::string_view text) {
     return out;
 }
 
-}  // namespace ravelto::exchange
+}  // namespace ravelto

@@ -1,73 +1,11 @@
-#include "core/ledgerwin/month_tabs.h"
+#include "core/ledgerwin/window_layout.h"
 
 #include <gtest/gtest.h>
 
-#include "core/ledgerwin/window_layout.h"
-#include "core/text/cp932.h"
+#include <string_view>
 
 namespace ravelto::ledgerwin {
 namespace {
-
-std::string U(const std::string& cp932) {
-    return Cp932ToUtf8(cp932);
-}
-
-TEST(MonthTabs, EmptyTotalsWithSettleDayTakeThePeriodHoldingToday) {
-    // The 25th is past the 20th: the period ends in January of the next year.
-    auto tabs = MonthTabsForToday({2002, 12, 25}, 20);
-    ASSERT_EQ(tabs.size(), 1u);
-    EXPECT_EQ(U(tabs[0].label), "平成１５年０１月");
-    EXPECT_EQ(U(tabs[0].period_start), "平成１４年１２月２１日");
-    EXPECT_EQ(U(tabs[0].period_end), "平成１５年０１月２０日");
-
-    // On the settlement day itself the period is the month's own.
-    tabs = MonthTabsForToday({2002, 12, 20}, 20);
-    EXPECT_EQ(U(tabs[0].label), "平成１４年１２月");
-    EXPECT_EQ(U(tabs[0].period_start), "平成１４年１１月２１日");
-}
-
-TEST(MonthTabs, EmptyTotalsAtMonthEndTakeTheCurrentMonth) {
-    auto tabs = MonthTabsForToday({2002, 12, 25}, 0);
-    ASSERT_EQ(tabs.size(), 1u);
-    EXPECT_EQ(U(tabs[0].label), "平成１４年１２月");
-    EXPECT_EQ(tabs[0].period_start, tabs[0].label);
-    EXPECT_TRUE(tabs[0].period_end.empty());
-}
-
-TEST(MonthTabs, SpanAcrossYearEndNewestFirst) {
-    auto tabs = MonthTabsForSpan({2002, 11, 1}, {2003, 2, 1}, 0);
-    ASSERT_EQ(tabs.size(), 4u);
-    const char* expected[] = {"平成１５年０２月", "平成１５年０１月", "平成１４年１２月",
-                              "平成１４年１１月"};
-    for (int i = 0; i < 4; ++i)
-        EXPECT_EQ(U(tabs[i].label), expected[i]);
-
-    tabs = MonthTabsForSpan({2002, 11, 1}, {2003, 2, 1}, 25);
-    ASSERT_EQ(tabs.size(), 4u);
-    EXPECT_EQ(U(tabs[1].period_start), "平成１４年１２月２６日");
-    EXPECT_EQ(U(tabs[1].period_end), "平成１５年０１月２５日");
-    EXPECT_EQ(U(tabs[3].period_start), "平成１４年１０月２６日");
-}
-
-TEST(MonthTabs, SpanOverTwoThousandMonthsKeepsTheNewest) {
-    auto tabs = MonthTabsForSpan({1868, 1, 1}, {2040, 12, 1}, 0);
-    ASSERT_EQ(tabs.size(), static_cast<std::size_t>(kMaxMonthTabs));
-    EXPECT_EQ(U(tabs[0].label), "平成５２年１２月");
-}
-
-TEST(MonthTabs, DamagedYearFarBeyondTheErasStartsAtTheLastNameableMonth) {
-    // CharToDate of a damaged 売上日 can give a year near a million.
-    auto tabs = MonthTabsForSpan({2086, 11, 1}, {1000000, 6, 1}, 0);
-    ASSERT_EQ(tabs.size(), 14u);
-    EXPECT_EQ(U(tabs[0].label), "平成９９年１２月");
-    EXPECT_EQ(U(tabs[13].label), "平成９８年１１月");
-}
-
-TEST(MonthTabs, SpanGivenNewestFirstStillShowsEveryMonth) {
-    auto tabs = MonthTabsForSpan({2003, 2, 1}, {2002, 11, 1}, 0);
-    ASSERT_EQ(tabs.size(), 4u);
-    EXPECT_EQ(U(tabs[0].label), "平成１５年０２月");
-}
 
 TEST(WindowLayout, ResizeRules) {
     EXPECT_EQ(ClampWindowWidth(600), 672);
@@ -92,6 +30,74 @@ TEST(WindowLayout, ResizeRules) {
     EXPECT_EQ(GridRows(258, false), 2);
     EXPECT_EQ(GridRows(276, false), 3);
     EXPECT_EQ(GridRows(-5, true), 0);
+}
+
+// Without the furigana row, 郵便番号 stands in the first row in front of
+// 住所; together they fill the place of 住所's title.
+TEST(WindowLayout, WithoutTheFuriganaRowThePostCodeStandsBeforeTheAddress) {
+    for (int width : {672, 823, 1600}) {
+        SCOPED_TRACE(width);
+        Place title;
+        for (const auto& t : ColumnTitles(width))
+            if (std::string_view(t.name) == "PanelTitle3") title = t.place;
+        Place post, address;
+        for (const auto& c : RecordControls(width, false)) {
+            if (std::string_view(c.name) == "DBMemo26") {
+                EXPECT_FALSE(c.kana_row);
+                post = c.place;
+            }
+            if (std::string_view(c.name) == "DBMemo2") address = c.place;
+        }
+        EXPECT_EQ(post.y, 0);
+        EXPECT_EQ(address.y, 0);
+        EXPECT_EQ(post.x, title.x);
+        EXPECT_GE(post.width, 60);
+        EXPECT_EQ(post.x + post.width, address.x);
+        EXPECT_EQ(address.x + address.width, title.x + title.width);
+        for (const auto& c : RecordControls(width, true))
+            if (std::string_view(c.name) == "DBMemo26") {
+                EXPECT_TRUE(c.kana_row);
+            }
+    }
+}
+
+// The sort and filter boxes get the width their items need where the window
+// has room for it, and nothing of the top bar overlaps or leaves the window.
+TEST(WindowLayout, TopBarBoxesGetTheRoomTheyNeed) {
+    struct Case {
+        int width;
+        bool personal;
+        int least_box, box;
+    } cases[] = {
+        {672, false, 76, 76},  // moves left over the room 確定 leaves
+        {672, true, 76, 58},   // what there is
+        {672, false, 0, 50},   // the rule alone
+        {780, true, 76, 83},   // the rule gives more
+        {1000, false, 76, 120},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width);
+        SCOPED_TRACE(c.personal);
+        const auto bar = TopBarLayout(c.width, c.personal, c.least_box);
+        int right = 0;
+        for (const auto& p : bar) {
+            const std::string_view name = p.name;
+            if (name == "SortPanel" || name == "FilterPanel") {
+                EXPECT_EQ(p.width, c.box);
+            }
+            EXPECT_LE(p.x + p.width, c.width) << name;
+            // Left to right, the hidden one of 確定 and the personal buttons aside.
+            if (name == (c.personal ? "KakuteiPanel" : "kojinPanel")) continue;
+            EXPECT_GE(p.x, right) << name;
+            right = p.x + p.width;
+        }
+    }
+    // Without a need of its own the bar is as the rule places it.
+    const auto plain = TopBarLayout(672);
+    const auto needing = TopBarLayout(672, true, 50);
+    ASSERT_EQ(plain.size(), needing.size());
+    for (std::size_t i = 0; i < plain.size(); ++i)
+        EXPECT_EQ(plain[i].x, needing[i].x);
 }
 
 TEST(WindowLayout, TitlesStandOverTheirFieldsAndNothingOverlaps) {

@@ -1,4 +1,4 @@
-#include "core/settings/settings_dialogs.h"
+#include "core/ledgerwin/settings_dialogs.h"
 
 #include "core/settings/registration_number.h"
 #include "core/settings/settings_file.h"
@@ -67,8 +67,19 @@ std::optional<TitleColors> EditTitleColors(Questions& questions,
 }
 
 bool SetStartupPassword(Questions& questions, const std::filesystem::path& start_dir) {
-    std::optional<std::string> typed = questions.AskPassword({sj(dialog_text::kPassSetCaption)});
-    if (!typed) return false;
+    // Typed twice, as it cannot be read back: a slip of the finger would
+    // otherwise lock the ledger at the next start.
+    std::optional<std::string> typed;
+    for (;;) {
+        typed = questions.AskPassword({sj(dialog_text::kPassSetCaption)});
+        if (!typed) return false;
+        std::optional<std::string> again =
+            questions.AskPassword({sj(dialog_text::kPassConfirmCaption)});
+        if (!again) return false;
+        if (*again == *typed) break;
+        questions.Error(
+            sj("パスワードが一致しません。\rもう一度、同じパスワードを2回入力してください。"));
+    }
     PasswordIni ini;
     ini.StartupPassword = *typed;
     try {
@@ -82,8 +93,17 @@ bool SetStartupPassword(Questions& questions, const std::filesystem::path& start
 
 bool AskStartupPassword(Questions& questions, std::string_view startup_password) {
     if (startup_password.empty()) return true;
-    std::optional<std::string> typed = questions.AskPassword({sj(dialog_text::kPassCaption)});
-    return typed && *typed == startup_password;
+    for (int tried = 1;; ++tried) {
+        std::optional<std::string> typed = questions.AskPassword({sj(dialog_text::kPassCaption)});
+        if (!typed) return false;
+        if (*typed == startup_password) return true;
+        if (tried >= kPasswordTries) {
+            questions.Error(sj("パスワードが違います。\rプログラムを終了します。"));
+            return false;
+        }
+        questions.Error(sj("パスワードが違います。\rもう一度入力してください（あと") +
+                        std::to_string(kPasswordTries - tried) + sj("回）。"));
+    }
 }
 
 std::optional<std::vector<std::string>> EditPaymentKinds(Questions& questions,
@@ -100,25 +120,6 @@ std::optional<std::vector<std::string>> EditPaymentKinds(Questions& questions,
         ShowError(questions, error);
     }
     return lines;
-}
-
-std::vector<std::string> MemoLines(std::string_view text) {
-    return SplitLines(text);
-}
-
-std::string MemoText(const std::vector<std::string>& lines, std::string_view line_end) {
-    std::string text;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (i > 0) text += line_end;
-        text += lines[i];
-    }
-    if (!lines.empty() && lines.back().empty()) text += line_end;
-    return text;
-}
-
-std::pair<int, int> ListEditButtonLefts(int width) {
-    int third = width / 3;
-    return {third - 37, third * 2 - 37};
 }
 
 }  // namespace ravelto

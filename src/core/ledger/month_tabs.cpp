@@ -1,4 +1,4 @@
-#include "core/ledgerwin/month_tabs.h"
+#include "core/ledger/month_tabs.h"
 
 #include <algorithm>
 #include <utility>
@@ -6,7 +6,7 @@
 #include "core/store/record_store.h"
 #include "core/text/cp932.h"
 
-namespace ravelto::ledgerwin {
+namespace ravelto::ledger {
 
 namespace {
 
@@ -81,4 +81,4 @@ std::vector<MonthTab> MonthTabsFromTotals(const store::Table& totals, int settle
     return tabs;
 }
 
-}  // namespace ravelto::ledgerwin
+}  // namespace ravelto::ledger

@@ -1,10 +1,10 @@
-#include "core/exchange/to_half_width.h"
+#include "core/text/to_half_width.h"
 
 #include <gtest/gtest.h>
 
 #include "core/text/cp932.h"
 
-namespace ravelto::exchange {
+namespace ravelto {
 namespace {
 
 TEST(ToHalfWidthTest, FullWidthDigitsAndLettersBecomeHalfWidthOthersStay) {
@@ -39,4 +39,4 @@ TEST(ToHalfWidthTest, TrailBytesAreNeverTakenForCharacters) {
 }
 
 }  // namespace
-}  // namespace ravelto::exchange
+}  // namespace ravelto

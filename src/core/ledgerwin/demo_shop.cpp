@@ -1,0 +1,120 @@
+#include "core/ledgerwin/demo_shop.h"
+
+#include <cctype>
+#include <fstream>
+#include <stdexcept>
+#include <system_error>
+
+#include "core/accounting/name_group_generator.h"
+#include "core/exchange/inspection_generator.h"
+#include "core/exchange/invoice_generator.h"
+#include "core/print/demo_forms.h"
+#include "core/print/form_name_list.h"
+#include "core/settings/company_info.h"
+#include "core/store/record_store.h"
+#include "core/text/cp932.h"
+
+namespace ravelto::ledgerwin {
+
+namespace {
+
+// Any table there may be a shop's real data: nothing is written over it.
+void RefuseFolderWithTables(const std::filesystem::path& data_dir) {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(data_dir, ec)) {
+        std::string ext = entry.path().extension().string();
+        for (char& ch : ext)
+            ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        // .ravelto.db is the store's own empty main file, not a table.
+        if (ext == ".db" && !entry.path().filename().string().starts_with("."))
+            throw std::invalid_argument("「" + data_dir.string() + "」には表（" +
+                                        entry.path().filename().string() +
+                                        "）が既にあります。空のフォルダを指定してください。");
+    }
+}
+
+}  // namespace
+
+DemoShopOptions DemoShopToday(const Clock& clock) {
+    const Date today = clock.Today();
+    DemoShopOptions o;
+    o.ledger.records = 160;
+    o.ledger.per_month = 40;
+    o.ledger.year = today.year;
+    o.ledger.month = today.month;
+    o.ledger.newest_day = today.day;
+    o.name_groups = 3;
+    o.invoices = 12;
+    o.inspection = 40;
+    o.company_info = true;
+    // The invoicing table holds no date for a deposit, and a deposit without
+    // its date stops the closing: the demo's open month closes as shipped.
+    o.invoice_deposits = false;
+    return o;
+}
+
+std::vector<std::string> MakeDemoShop(const std::filesystem::path& data_dir,
+                                      const std::filesystem::path& start_dir,
+                                      const DemoShopOptions& options) {
+    RefuseFolderWithTables(data_dir);
+    std::vector<std::string> made;
+    ledger::GeneratorOptions ledger_options = options.ledger;
+    ledger_options.invoicing = options.invoices > 0;
+    {
+        store::Database db(data_dir);
+        const ledger::GeneratedLedger ledger = ledger::GenerateLedger(db, ledger_options);
+        made.push_back(std::to_string(ledger.records) + "件の台帳と" +
+                       std::to_string(ledger.month_labels.size()) + "か月分の合計を作りました（" +
+                       Cp932ToUtf8(ledger.month_labels.front()) + "～" +
+                       Cp932ToUtf8(ledger.month_labels.back()) + "）。");
+        if (options.name_groups > 0)
+            made.push_back(std::to_string(accounting::GenerateNameGroups(db, options.name_groups)) +
+                           "組の合計請求書氏名を作りました。");
+        // Two print forms over pre-printed backgrounds, so that 定型印刷
+        // works at once; a start directory with forms of its own keeps them.
+        std::error_code ec;
+        if (std::filesystem::exists(start_dir / print::kFormNameFile, ec)) {
+            made.push_back(std::string("印刷フォームの一覧（") + print::kFormNameFile +
+                           "）が既にあるので、見本の印刷フォームは作りません。");
+        } else {
+            print::WriteDemoForms(db, start_dir);
+            made.push_back("印刷フォーム「請求書」「合計請求書」と用紙の画像を作りました。");
+        }
+    }
+    if (options.invoices > 0) {
+        exchange::InvoiceOptions invoice_options;
+        invoice_options.invoices = options.invoices;
+        invoice_options.year = ledger_options.year;
+        invoice_options.month = ledger_options.month;
+        invoice_options.settle_day = ledger_options.settle_day;
+        invoice_options.newest_day = ledger_options.newest_day;
+        invoice_options.seed = ledger_options.seed + 1;
+        invoice_options.deposits = options.invoice_deposits;
+        made.push_back(std::to_string(exchange::GenerateInvoices(data_dir, invoice_options)) +
+                       "件の請求書を作りました。");
+        std::ofstream(start_dir / "Pellwin.exe") << "";
+    }
+    if (options.inspection > 0) {
+        exchange::InspectionOptions inspection_options;
+        inspection_options.vehicles = options.inspection;
+        inspection_options.seed = ledger_options.seed + 2;
+        inspection_options.year = ledger_options.year;
+        inspection_options.month = ledger_options.month;
+        made.push_back(
+            std::to_string(exchange::GenerateInspectionTables(data_dir, inspection_options)) +
+            "台の車検管理表を作りました。");
+        std::ofstream(start_dir / "Tessaro.exe") << "";
+    }
+    if (options.company_info && !CompanyInfo::FileExists(start_dir)) {
+        CompanyInfo company;
+        company.Address() = sj("東京都品川区南大井６－１－１");
+        company.CompanyName() = sj("デモ自動車整備株式会社");
+        company.CompanyNameAddressee() = sj("デモ自動車整備株式会社　御中");
+        company.Telephone() = "03-3761-0000";
+        company.Write(start_dir);
+        made.push_back("自社情報（" + std::string(CompanyInfo::kFileName) + "）を作りました。");
+    }
+    return made;
+}
+
+}  // namespace ravelto::ledgerwin

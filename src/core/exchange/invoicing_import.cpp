@@ -1,7 +1,12 @@
 #include "core/exchange/invoicing_import.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
+#include <deque>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -17,10 +22,40 @@ namespace rcv = ledger::rcv;
 
 namespace {
 
-bool HoldsPayments(const store::Record& r) {
+// Fields of RcImport.DB.
+constexpr int kMemoRow = 0;     // 明細番号: the invoice's row in Request.DB; 0 the month
+constexpr int kMemoDate = 1;    // 作成日 (the month: the first day of its period)
+constexpr int kMemoRegNo = 2;   // 自動車登録番号
+constexpr int kMemoName = 3;    // 氏名
+constexpr int kMemoMonth = 4;   // 売上月: the label of the month imported into
+constexpr int kMemoRecord = 5;  // 台帳番号: the ledger record holding the invoice
+constexpr int kMemoDigest = 6;  // 取込値: digest of the values written into it
+
+const std::string& FieldCreated() {
+    static const std::string f = sj("作成日");
+    return f;
+}
+const std::string& FieldRegNo() {
+    static const std::string f = sj("自動車登録番号");
+    return f;
+}
+const std::string& FieldName() {
+    static const std::string f = sj("氏名");
+    return f;
+}
+const std::string& FieldTitle() {
+    static const std::string f = sj("タイトル");
+    return f;
+}
+
+// What the clerk types into a record: an imported record holding any of it
+// is kept when its invoice goes.
+bool ClerkTyped(const store::Record& r) {
     return !r.Text(rcv::kDepositDate).empty() || !r.Text(rcv::kPayDate1).empty() ||
            r.Int(rcv::kPayment1) != 0 || !r.Text(rcv::kPayDate2).empty() ||
-           r.Int(rcv::kPayment2) != 0 || r.Int(rcv::kAdjustment) != 0;
+           r.Int(rcv::kPayment2) != 0 || r.Int(rcv::kAdjustment) != 0 ||
+           !r.Text(rcv::kDepositKind).empty() || !r.Text(rcv::kPayKind1).empty() ||
+           !r.Text(rcv::kPayKind2).empty() || r.Text(rcv::kExcludeFromTotal) == "True";
 }
 
 // Amounts are counted into the month from what the record held when its
@@ -29,35 +64,248 @@ void Snap(const store::Table& ledger, accounting::AmountSnapshot& snapshot) {
     snapshot = accounting::ReadAmounts(ledger);
 }
 
+// ---- RcImport.DB ----------------------------------------------------------
+
+struct MemoEntry {
+    int64_t id = 0;   // the memo record's own row
+    int64_t row = 0;  // 明細番号
+    std::string date, reg_no, name, month;
+    int64_t record = 0;
+    std::string digest;
+};
+
+// The memo read once; every change is written through at once.
+class ImportMemo {
+  public:
+    explicit ImportMemo(store::Table& table) : t_(table) {
+        if (t_.Filtered()) t_.SetFiltered(false);
+        if (!t_.Order().empty()) t_.SetOrder("");
+        const int count = t_.RecordCount();
+        for (int n = 1; n <= count; ++n) {
+            const store::Record r = t_.ReadAt(n);
+            MemoEntry e;
+            e.id = r.RowId();
+            e.row = r.Int(kMemoRow);
+            e.date = r.Text(kMemoDate);
+            e.reg_no = r.Text(kMemoRegNo);
+            e.name = r.Text(kMemoName);
+            e.month = r.Text(kMemoMonth);
+            e.record = r.Int(kMemoRecord);
+            e.digest = r.Text(kMemoDigest);
+            order_.push_back(e.id);
+            entries_.push_back(std::move(e));
+            Index(entries_.back());
+        }
+    }
+
+    MemoEntry* Month() { return Of(0); }
+    MemoEntry* Of(int64_t row) {
+        const auto it = by_row_.find(row);
+        return it == by_row_.end() ? nullptr : it->second;
+    }
+    // Every remembered invoice (the month excluded).
+    std::vector<MemoEntry*> Invoices() {
+        std::vector<MemoEntry*> out;
+        for (MemoEntry& e : entries_)
+            if (e.id != 0 && e.row != 0) out.push_back(&e);
+        return out;
+    }
+
+    void Remove(MemoEntry& e) {
+        const auto at = std::find(order_.begin(), order_.end(), e.id);
+        t_.SetRecNo(static_cast<int>(at - order_.begin()) + 1);
+        t_.Delete();
+        order_.erase(at);
+        if (Of(e.row) == &e) by_row_.erase(e.row);
+        e.id = 0;
+    }
+    MemoEntry& Add(MemoEntry e) {
+        if (MemoEntry* was = Of(e.row)) Remove(*was);
+        t_.Append();
+        Write(e);
+        t_.Post();
+        e.id = t_.RowId();
+        order_.push_back(e.id);
+        entries_.push_back(std::move(e));
+        Index(entries_.back());
+        return entries_.back();
+    }
+    void Update(MemoEntry& e) {
+        const auto at = std::find(order_.begin(), order_.end(), e.id);
+        t_.SetRecNo(static_cast<int>(at - order_.begin()) + 1);
+        t_.Edit();
+        Write(e);
+        t_.Post();
+    }
+
+  private:
+    void Index(MemoEntry& e) { by_row_[e.row] = &e; }
+    void Write(const MemoEntry& e) {
+        t_.SetInt(kMemoRow, e.row);
+        t_.SetText(kMemoDate, e.date);
+        t_.SetText(kMemoRegNo, e.reg_no);
+        t_.SetText(kMemoName, e.name);
+        t_.SetText(kMemoMonth, e.month);
+        t_.SetInt(kMemoRecord, e.record);
+        t_.SetText(kMemoDigest, e.digest);
+    }
+
+    store::Table& t_;
+    std::deque<MemoEntry> entries_;  // references stay valid as it grows
+    std::vector<int64_t> order_;     // memo rows in the table's order
+    std::unordered_map<int64_t, MemoEntry*> by_row_;
+};
+
+bool SameInvoice(const store::Record& invoice, const MemoEntry& e) {
+    return invoice.Text(FieldCreated()) == e.date && invoice.Text(FieldRegNo()) == e.reg_no &&
+           invoice.Text(FieldName()) == e.name;
+}
+
+// ---- The month's invoices -------------------------------------------------
+
+struct MonthInvoices {
+    std::vector<store::Record> list;  // in the table's order
+    std::unordered_map<int64_t, size_t> by_row;
+    const store::Record* Of(int64_t row) const {
+        const auto it = by_row.find(row);
+        return it == by_row.end() ? nullptr : &list[it->second];
+    }
+};
+
+// ---- The ledger view ------------------------------------------------------
+
+struct MonthRecord {
+    int64_t id = 0;
+    std::string sales_date, title, reg_no, name;
+    int32_t billed = 0;
+    int mode = 0;
+};
+
+MonthRecord MonthRecordOf(const store::Record& r) {
+    return {r.RowId(),          r.Text(rcv::kSalesDate), r.Text(rcv::kTitle),   r.Text(rcv::kRegNo),
+            r.Text(rcv::kName), r.Int(rcv::kBilled),     r.Int(rcv::kWriteMode)};
+}
+
+// The ledger view's records in the primary order, kept in step with the
+// writes of the cycle, so the searches need no query per invoice.
+class MonthRecords {
+  public:
+    explicit MonthRecords(store::Table& ledger) : ledger_(ledger) {
+        ledger_.SetOrder("");
+        const int count = ledger_.RecordCount();
+        records_.reserve(count);
+        for (int n = 1; n <= count; ++n)
+            records_.push_back(MonthRecordOf(ledger_.ReadAt(n)));
+    }
+    std::vector<MonthRecord>& All() { return records_; }
+    // Index of the record `id` in the view, or -1.
+    int IndexOf(int64_t id) const {
+        for (size_t i = 0; i < records_.size(); ++i)
+            if (records_[i].id == id) return static_cast<int>(i);
+        return -1;
+    }
+    void MoveTo(int index) { ledger_.SetRecNo(index + 1); }
+    // After the record at `index` was posted or deleted.
+    void Posted(int index, int64_t id) {
+        if (ledger_.RowId() == id) {
+            records_.erase(records_.begin() + index);
+            const int at = ledger_.RecNo() - 1;
+            records_.insert(records_.begin() + at, MonthRecordOf(ledger_.ReadAt(at + 1)));
+        } else {
+            // It left the view.
+            records_.erase(records_.begin() + index);
+        }
+    }
+    void Deleted(int index) { records_.erase(records_.begin() + index); }
+    // After a new record was posted; its id, 0 when it is not in the view.
+    int64_t Appended() {
+        const int64_t id = ledger_.RowId();
+        if (id == 0 || ledger_.RecNo() < 1) return 0;
+        const int at = ledger_.RecNo() - 1;
+        const store::Record r = ledger_.ReadAt(at + 1);
+        if (r.RowId() != id) return 0;
+        records_.insert(records_.begin() + at, MonthRecordOf(r));
+        return id;
+    }
+
+  private:
+    store::Table& ledger_;
+    std::vector<MonthRecord> records_;
+};
+
+// The record at `index` gives its invoice back: an imported record without
+// anything typed is deleted; another loses the invoice's amounts.
+void GiveBack(MonthRecords& month, int index, store::Table& ledger, store::Table& totals,
+              const ImportContext& context, accounting::AmountSnapshot& snapshot) {
+    const int64_t id = month.All()[index].id;
+    month.MoveTo(index);
+    const store::Record r = ledger.ReadAt(index + 1);
+    const int mode = r.Int(rcv::kWriteMode);
+    if (mode == 3) return;  // carried on by a closing
+    if (mode == 1 && !ClerkTyped(r)) {
+        ledger.Delete();  // its amounts leave the month's totals with it
+        month.Deleted(index);
+        return;
+    }
+    ledger.Edit();
+    Snap(ledger, snapshot);
+    // Kept in the month it was imported into.
+    if (mode != 0) ledger.SetText(rcv::kSalesDate, context.tab_label);
+    ledger.SetInt(rcv::kFees, 0);
+    ledger.SetInt(rcv::kSales, 0);
+    ledger.SetInt(rcv::kBilled, 0);
+    ledger.SetInt(rcv::kDeposit, 0);
+    accounting::CarCalc(ledger, totals, context.totals, snapshot);
+    ledger.Post();
+    month.Posted(index, id);
+}
+
+MonthInvoices ReadInvoices(InvoicingTables& tables, const ImportContext& context) {
+    store::Table& requests = *tables.requests;
+    // Set again every time: the invoicing program may have changed its table.
+    requests.SetFilter(InvoiceFilter(context));
+    if (!requests.Filtered()) requests.SetFiltered(true);
+    if (!requests.Order().empty()) requests.SetOrder("");
+    MonthInvoices out;
+    const int count = requests.RecordCount();
+    out.list.reserve(count);
+    for (int n = 1; n <= count; ++n) {
+        out.list.push_back(requests.ReadAt(n));
+        out.by_row[out.list.back().RowId()] = out.list.size() - 1;
+    }
+    return out;
+}
+
 }  // namespace
 
-void UndoImport(store::Table& ledger, store::Table& totals, const ImportContext& context,
+const store::TableDef& ImportMemoTable() {
+    static const store::TableDef def = [] {
+        const store::FieldType T = store::FieldType::Text, I = store::FieldType::Integer;
+        store::TableDef d;
+        d.name = "RcImport.DB";
+        d.fields = {{sj("明細番号"), I}, {sj("作成日"), T}, {sj("自動車登録番号"), T},
+                    {sj("氏名"), T},     {sj("売上月"), T}, {sj("台帳番号"), I},
+                    {sj("取込値"), T}};
+        return d;
+    }();
+    return def;
+}
+
+void UndoImport(InvoicingTables& tables, store::Table& memo_table, store::Table& ledger,
+                store::Table& totals, const ImportContext& context,
                 accounting::AmountSnapshot& snapshot) {
-    ledger.SetOrder("");
-    int pos = 1;
-    while (pos <= ledger.RecordCount()) {
-        const store::Record r = ledger.ReadAt(pos);
-        const int mode = r.Int(rcv::kWriteMode);
-        if (mode == 2 || (mode == 1 && HoldsPayments(r))) {
-            ledger.SetRecNo(pos);
-            const int64_t id = ledger.RowId();
-            ledger.Edit();
-            Snap(ledger, snapshot);
-            ledger.SetText(rcv::kSalesDate, context.tab_label);
-            ledger.SetInt(rcv::kFees, 0);
-            ledger.SetInt(rcv::kSales, 0);
-            ledger.SetInt(rcv::kBilled, 0);
-            ledger.SetInt(rcv::kDeposit, 0);
-            accounting::CarCalc(ledger, totals, context.totals, snapshot);
-            ledger.Post();
-            // A record that left the view gave its place to the one after it.
-            if (ledger.RowId() == id) pos = ledger.RecNo() + 1;
-        } else if (mode == 1) {
-            ledger.SetRecNo(pos);
-            ledger.Delete();  // its amounts leave the month's totals with it
-        } else {
-            ++pos;
-        }
+    const MonthInvoices invoices = ReadInvoices(tables, context);
+    ImportMemo memo(memo_table);
+    MonthRecords month(ledger);
+    for (MemoEntry* e : memo.Invoices()) {
+        if (e->month != context.tab_label) continue;  // another month's
+        const store::Record* invoice = invoices.Of(e->row);
+        if (invoice != nullptr && SameInvoice(*invoice, *e)) continue;
+        const int index = month.IndexOf(e->record);
+        // A record outside the view stays as it is, with what holds it.
+        if (index < 0) continue;
+        GiveBack(month, index, ledger, totals, context, snapshot);
+        memo.Remove(*e);
     }
 }
 
@@ -147,81 +395,269 @@ std::vector<FeeLine> FeeLines(bool item_names_34_33) {
     };
 }
 
-}  // namespace
+// What an invoice writes into its record: texts, then the four amounts.
+struct InvoiceValues {
+    std::vector<std::pair<int, std::string>> texts;
+    std::vector<std::pair<int, int32_t>> amounts;
+    std::string digest;
+};
 
-void ImportInvoices(InvoicingTables& tables, store::Table& ledger, store::Table& totals,
-                    const ImportContext& context, accounting::AmountSnapshot& snapshot) {
-    static const std::string key3 = sj("タイトル;登録番号;氏名");
-    static const std::string key_name = sj("氏名");
-    static const std::string f_title = sj("タイトル"), f_reg_no = sj("自動車登録番号"),
-                             f_name = sj("氏名"), f_inspection = sj("車検合計"),
-                             f_billed = sj("請求額"), f_deposit = sj("お預り");
-    store::Table& requests = *tables.requests;
-    const std::string order_was = ledger.Order();
+std::string DigestOf(const InvoiceValues& v) {
+    // FNV-1a over every field and value, each ended by a byte no CP932 text
+    // holds.
+    uint64_t h = 1469598103934665603ull;
+    auto add = [&h](std::string_view bytes) {
+        for (const unsigned char c : bytes) {
+            h ^= c;
+            h *= 1099511628211ull;
+        }
+        h ^= 0xff;
+        h *= 1099511628211ull;
+    };
+    for (const auto& [field, text] : v.texts) {
+        add(std::to_string(field));
+        add(text);
+    }
+    for (const auto& [field, amount] : v.amounts) {
+        add(std::to_string(field));
+        add(std::to_string(amount));
+    }
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(h));
+    return hex;
+}
 
-    requests.SetFilter(InvoiceFilter(context));
-    if (!requests.Filtered()) requests.SetFiltered(true);
-    const int fees = context.display_items_only ? 0 : tables.expenses->RecordCount();
-    const std::vector<FeeLine> fee_lines = FeeLines(tables.item_names_34_33);
+class InvoiceReader {
+  public:
+    InvoiceReader(const InvoicingTables& tables, const ImportContext& context)
+        : details_(!context.display_items_only),
+          fees_(details_ ? tables.expenses->RecordCount() : 0),
+          fee_lines_(FeeLines(tables.item_names_34_33)) {}
 
-    const int count = requests.RecordCount();
-    for (int n = 1; n <= count; ++n) {
-        const store::Record invoice = requests.ReadAt(n);
-        const std::string& title = invoice.Text(f_title);
-        const std::string& reg_no = invoice.Text(f_reg_no);
-        const std::string& name = invoice.Text(f_name);
-
-        // The amounts first: an invoice that does not fit is refused before
-        // anything of it is written.
+    // The values of `invoice`; AmountError when its amounts do not fit.
+    InvoiceValues Read(const store::Record& invoice) const {
+        static const std::string f_inspection = sj("車検合計"), f_billed = sj("請求額"),
+                                 f_deposit = sj("お預り");
         const int64_t inspection = invoice.Int(f_inspection);
         const int64_t billed = int64_t{invoice.Int(f_billed)} + invoice.Int(f_deposit);
         const int64_t sales = billed - inspection;
         if (billed < INT32_MIN || billed > INT32_MAX || sales < INT32_MIN || sales > INT32_MAX)
             throw accounting::AmountError(
-                "請求書（" + Cp932ToUtf8Lenient(invoice.Text(sj("作成日"))) + " " +
-                Cp932ToUtf8Lenient(name) + " " + Cp932ToUtf8Lenient(title) +
+                "請求書（" + Cp932ToUtf8Lenient(invoice.Text(FieldCreated())) + " " +
+                Cp932ToUtf8Lenient(invoice.Text(FieldName())) + " " +
+                Cp932ToUtf8Lenient(invoice.Text(FieldTitle())) +
                 "）の請求額とお預りの合計が大きすぎるため、取り込めません。");
-
-        // The record that receives it: the one with its title, or the
-        // vehicle's record of any title (its carry-over record), or with
-        // carry-over method 1 the customer's record.
-        bool found = ledger.Locate(key3, {title, reg_no, name}, true) ||
-                     ledger.Locate(key3, {std::string(), reg_no, name}, true);
-        if (!found && context.carry_over_method == 1) found = ledger.Locate(key_name, {name}, true);
-        bool fresh = !found;
-        if (found && ledger.Int(rcv::kBilled) != 0) {
-            // It holds another invoice already: it keeps it under a title
-            // of its own, and this invoice becomes a record of its own.
-            ledger.Edit();
-            ledger.SetText(rcv::kTitle, ledger.Text(rcv::kTitle) + "1");
-            ledger.Post();
-            fresh = true;
+        InvoiceValues v;
+        for (const auto& [field, from] : ShownFields())
+            v.texts.emplace_back(field, invoice.Text(from));
+        if (details_) {
+            for (const auto& [field, from] : DetailFields())
+                v.texts.emplace_back(field, invoice.Text(from));
+            for (const FeeLine& line : fee_lines_)
+                for (const auto& [field, from] : line.fields)
+                    v.texts.emplace_back(field,
+                                         fees_ >= line.fees ? invoice.Text(from) : std::string());
         }
-        if (fresh) {
+        v.amounts = {{rcv::kFees, static_cast<int32_t>(inspection)},
+                     {rcv::kBilled, static_cast<int32_t>(billed)},
+                     {rcv::kSales, static_cast<int32_t>(sales)},
+                     {rcv::kDeposit, invoice.Int(f_deposit)}};
+        v.digest = DigestOf(v);
+        return v;
+    }
+
+  private:
+    bool details_;
+    int fees_;
+    std::vector<FeeLine> fee_lines_;
+};
+
+// Whether the record holds the invoice's values as an earlier program
+// version imported them.
+bool Holds(const store::Record& r, const InvoiceValues& v) {
+    for (const auto& [field, text] : v.texts)
+        if (r.Text(field) != text) return false;
+    for (const auto& [field, amount] : v.amounts)
+        if (r.Int(field) != amount) return false;
+    return true;
+}
+
+// The invoice's values into the ledger's current record (in edit or insert
+// state), its balances and the month's totals after them, posted.
+void WriteValues(store::Table& ledger, store::Table& totals, const InvoiceValues& v,
+                 const ImportContext& context, accounting::AmountSnapshot& snapshot) {
+    for (const auto& [field, text] : v.texts)
+        ledger.SetText(field, text);
+    for (const auto& [field, amount] : v.amounts)
+        ledger.SetInt(field, amount);
+    accounting::CarCalc(ledger, totals, context.totals, snapshot);
+    ledger.Post();
+}
+
+bool Begins(const std::string& text, const std::string& prefix) {
+    return text.compare(0, prefix.size(), prefix) == 0;
+}
+
+}  // namespace
+
+void ImportInvoices(InvoicingTables& tables, store::Table& memo_table, store::Table& ledger,
+                    store::Table& totals, const ImportContext& context,
+                    accounting::AmountSnapshot& snapshot) {
+    const std::string order_was = ledger.Order();
+    const MonthInvoices invoices = ReadInvoices(tables, context);
+    const InvoiceReader reader(tables, context);
+    ImportMemo memo(memo_table);
+
+    // The month and where its period began when it was first imported: with
+    // a month closed before it, records dated earlier belong to that month,
+    // whatever period a later settlement day gives this one. A new month
+    // forgets the invoices of the months before the one just closed: no
+    // period reaches back that far.
+    const std::string start_now = context.settle_day > 0 ? context.period_start : context.tab_label;
+    std::string start = start_now;
+    if (MemoEntry* m = memo.Month(); m != nullptr && m->month == context.tab_label) {
+        start = m->date;
+    } else {
+        const std::string closed = m != nullptr ? m->month : std::string();
+        for (MemoEntry* e : memo.Invoices())
+            if (e->month != closed && e->month != context.tab_label) memo.Remove(*e);
+        MemoEntry month;
+        month.date = start_now;
+        month.month = context.tab_label;
+        if (m != nullptr) {
+            m->date = month.date;
+            m->month = month.month;
+            memo.Update(*m);
+        } else {
+            memo.Add(std::move(month));
+        }
+    }
+    const bool earlier_closed = !context.totals.single_month;
+    auto closed = [&](const MonthRecord& r) {
+        return r.mode == 3 || (earlier_closed && r.sales_date < start);
+    };
+
+    MonthRecords month(ledger);
+    // Records that hold an invoice, of this month or another.
+    std::unordered_set<int64_t> held;
+    for (MemoEntry* e : memo.Invoices())
+        held.insert(e->record);
+    auto unheld = [&](const MonthRecord& r) { return !closed(r) && held.count(r.id) == 0; };
+    // The first free record of the view that `match` accepts, or -1.
+    auto find = [&](const auto& match) {
+        const std::vector<MonthRecord>& all = month.All();
+        for (size_t i = 0; i < all.size(); ++i)
+            if (unheld(all[i]) && match(all[i])) return static_cast<int>(i);
+        return -1;
+    };
+
+    for (const store::Record& invoice : invoices.list) {
+        const InvoiceValues values = reader.Read(invoice);
+        const std::string& title = invoice.Text(FieldTitle());
+        const std::string& reg_no = invoice.Text(FieldRegNo());
+        const std::string& name = invoice.Text(FieldName());
+        const std::string& created = invoice.Text(FieldCreated());
+
+        MemoEntry* entry = memo.Of(invoice.RowId());
+        if (entry != nullptr && SameInvoice(invoice, *entry)) {
+            // Imported before: into an earlier month, where it stays; or into
+            // this one, refreshed only when the invoice changed. A record the
+            // clerk deleted stays deleted.
+            if (entry->month != context.tab_label || entry->digest == values.digest) continue;
+            const int index = month.IndexOf(entry->record);
+            if (index < 0) continue;
+            month.MoveTo(index);
+            ledger.Edit();
+            Snap(ledger, snapshot);
+            WriteValues(ledger, totals, values, context, snapshot);
+            month.Posted(index, entry->record);
+            entry->digest = values.digest;
+            memo.Update(*entry);
+            continue;
+        }
+
+        // A new invoice. First the record an earlier version of this program
+        // imported it into (a hand-entered one only with the same billing);
+        // then a record without a billing, by title, by vehicle, by name.
+        int index = find([&](const MonthRecord& r) {
+            return r.sales_date == created && r.title == title && r.reg_no == reg_no &&
+                   r.name == name && (r.mode != 0 || r.billed == values.amounts[1].second);
+        });
+        bool into_found = index >= 0;
+        if (!into_found) {
+            index = find([&](const MonthRecord& r) {
+                return Begins(r.title, title) && Begins(r.reg_no, reg_no) && Begins(r.name, name);
+            });
+            if (index < 0)
+                index = find([&](const MonthRecord& r) {
+                    return Begins(r.reg_no, reg_no) && Begins(r.name, name);
+                });
+            if (index < 0 && context.carry_over_method == 1)
+                index = find([&](const MonthRecord& r) { return Begins(r.name, name); });
+            into_found = index >= 0 && month.All()[index].billed == 0;
+        }
+        if (!into_found && index >= 0) {
+            // A job entered by hand under the invoice's very title keeps its
+            // billing under a title of its own.
+            const MonthRecord& r = month.All()[index];
+            if (r.mode == 0 && r.title == title) {
+                const int64_t id = r.id;
+                month.MoveTo(index);
+                ledger.Edit();
+                ledger.SetText(rcv::kTitle, r.title + "1");
+                ledger.Post();
+                month.Posted(index, id);
+            }
+        }
+
+        int64_t id = 0;
+        if (into_found) {
+            id = month.All()[index].id;
+            if (!Holds(ledger.ReadAt(index + 1), values)) {
+                month.MoveTo(index);
+                ledger.Edit();
+                Snap(ledger, snapshot);
+                WriteValues(ledger, totals, values, context, snapshot);
+                month.Posted(index, id);
+            }
+        } else {
             ledger.Append();
             Snap(ledger, snapshot);
             ledger.SetInt(rcv::kWriteMode, 1);
-        } else {
-            ledger.Edit();
-            Snap(ledger, snapshot);
+            WriteValues(ledger, totals, values, context, snapshot);
+            id = month.Appended();
         }
+        held.insert(id);
+        MemoEntry e;
+        e.row = invoice.RowId();
+        e.date = created;
+        e.reg_no = reg_no;
+        e.name = name;
+        e.month = context.tab_label;
+        e.record = id;
+        e.digest = values.digest;
+        memo.Add(std::move(e));
+    }
 
-        for (const auto& [field, from] : ShownFields())
-            ledger.SetText(field, invoice.Text(from));
-        ledger.SetInt(rcv::kFees, inspection);
-        ledger.SetInt(rcv::kBilled, billed);
-        ledger.SetInt(rcv::kSales, sales);
-        ledger.SetInt(rcv::kDeposit, invoice.Int(f_deposit));
-
-        if (!context.display_items_only) {
-            for (const auto& [field, from] : DetailFields())
-                ledger.SetText(field, invoice.Text(from));
-            for (const FeeLine& line : fee_lines)
-                for (const auto& [field, from] : line.fields)
-                    ledger.SetText(field, fees >= line.fees ? invoice.Text(from) : std::string());
+    // What an earlier version of this program imported into the month and
+    // no invoice claims any more.
+    for (size_t i = 0; i < month.All().size();) {
+        const MonthRecord& r = month.All()[i];
+        // An imported record the clerk typed into and that holds no billing
+        // any more was given back before.
+        const bool stale =
+            (r.mode == 2 && r.billed != 0) ||
+            (r.mode == 1 && (r.billed != 0 || !ClerkTyped(ledger.ReadAt(static_cast<int>(i) + 1))));
+        if (unheld(r) && stale) {
+            const size_t count = month.All().size();
+            GiveBack(month, static_cast<int>(i), ledger, totals, context, snapshot);
+            // Deleted, or moved within the view: look at this place again only
+            // when something else came to it.
+            if (month.All().size() < count) continue;
+            held.insert(month.All()[i].id);  // given back; not again
+            continue;
         }
-        accounting::CarCalc(ledger, totals, context.totals, snapshot);
-        ledger.Post();
+        ++i;
     }
     ledger.SetOrder(order_was);
 }

@@ -367,6 +367,7 @@ RestoreResult RestoreBackup(std::string_view bytes, store::Database& db, store::
     if (bytes.empty()) throw RestoreError("リストアファイルが空です。台帳は変わっていません。");
     store::Transaction tx(db);
     RestoreResult result = Restorer(bytes, ledger, totals, options).Run();
+    if (options.import_memo != nullptr) options.import_memo->DeleteAll();
     if (options.progress && !options.progress(bytes.size(), bytes.size())) throw RestoreCancelled();
     tx.Commit();
     return result;

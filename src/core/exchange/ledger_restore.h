@@ -63,6 +63,9 @@ struct RestoreOptions {
     // Called now and then with the bytes read so far and the file's size;
     // false cancels the restore.
     std::function<bool(size_t done, size_t total)> progress;
+    // RcImport.DB when it is there: the records it names are gone, so it is
+    // emptied with the restore and the next import finds its records afresh.
+    store::Table* import_memo = nullptr;
 };
 
 // A row of the file that was not stored.

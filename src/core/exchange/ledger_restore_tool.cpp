@@ -4,6 +4,7 @@
 #include <ostream>
 #include <system_error>
 
+#include "core/exchange/invoicing_import.h"
 #include "core/exchange/ledger_backup.h"
 #include "core/settings/startup_settings.h"
 #include "core/store/file_modes.h"
@@ -46,6 +47,8 @@ int RunRestoreTool(const RestoreToolOptions& options, const Clock& clock, std::o
         restore.settle_day = receive.SettleDay;
         restore.clock = &clock;
         if (options.columns) restore.ask_columns = [&options](bool) { return options.columns; };
+        if (std::filesystem::exists(dir / ImportMemoTable().name))
+            restore.import_memo = &db.Open(ImportMemoTable());
         const RestoreResult result = RestoreBackup(bytes, db, ledger, totals, restore);
 
         out << (restore.append ? "追加" : "リストア") << "しました（台帳 " << result.ledger_rows

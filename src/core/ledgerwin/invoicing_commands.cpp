@@ -1,10 +1,13 @@
 // The ledger window's link with the invoicing program: the undo and the
 // import, the month view's synchronisation, 不取込名称 and the settlement day.
 
+#include <algorithm>
 #include <exception>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "core/accounting/recalculation.h"
 #include "core/exchange/invoicing_import.h"
@@ -27,6 +30,12 @@ std::string ReceiveDataForm::MonthFilterOf(int tab) const {
     return sj("(売上日 = ") + store::QuoteValue(view_.tab_captions[tab] + "*") + ")";
 }
 
+std::pair<std::string, std::string> ReceiveDataForm::PeriodOf(int tab) const {
+    if (state_.SettleDay != 0) return {state_.TabPeriodStart[tab], state_.TabPeriodEnd[tab]};
+    // Every date of the month sorts between its label and its last day.
+    return {view_.tab_captions[tab], view_.tab_captions[tab] + sj("３１日")};
+}
+
 namespace {
 
 exchange::ImportContext ContextOf(const MainWindowState& state, const WindowView& view) {
@@ -46,19 +55,36 @@ exchange::ImportContext ContextOf(const MainWindowState& state, const WindowView
 
 }  // namespace
 
+void ReceiveDataForm::OpenInvoicing() {
+    if (!invoicing_) {
+        try {
+            invoicing_ = std::make_shared<exchange::InvoicingTables>(
+                exchange::OpenInvoicingTables(db_->Directory()));
+        } catch (...) {
+            // The ledger goes on without the invoicing program.
+            state_.InvoicingLink = 0;
+            throw;
+        }
+    }
+    // Which record holds which invoice: on the ledger's connection, so it
+    // commits with the records.
+    if (import_memo_ == nullptr) import_memo_ = &db_->Open(exchange::ImportMemoTable());
+}
+
 void ReceiveDataForm::RecordDelete() {
     if (db_ == nullptr || view_.tab_index < 1) return;
-    // The tables are opened before anything of the ledger is touched.
-    if (!invoicing_)
-        invoicing_ = std::make_shared<exchange::InvoicingTables>(
-            exchange::OpenInvoicingTables(db_->Directory()));
+    // The tables are opened (outside the command's transaction) before
+    // anything of the ledger is touched.
+    if (!invoicing_ || import_memo_ == nullptr)
+        throw std::logic_error("RecordDelete: the invoicing tables are not open");
     state_.InvoicingLink = 3;
-    exchange::UndoImport(ledger_, totals_, ContextOf(state_, view_), state_.AmountSnapshot);
+    exchange::UndoImport(*invoicing_, *import_memo_, ledger_, totals_, ContextOf(state_, view_),
+                         state_.AmountSnapshot);
 }
 
 void ReceiveDataForm::RecordInsert() {
-    if (!invoicing_ || view_.tab_index < 1) return;
-    exchange::ImportInvoices(*invoicing_, ledger_, totals_, ContextOf(state_, view_),
+    if (!invoicing_ || import_memo_ == nullptr || view_.tab_index < 1) return;
+    exchange::ImportInvoices(*invoicing_, *import_memo_, ledger_, totals_, ContextOf(state_, view_),
                              state_.AmountSnapshot);
     ledger_.SetOrder(state_.SortIndexName);
 }
@@ -75,23 +101,17 @@ void ReceiveDataForm::RunImportCycle(bool recalculate) {
                       last_name = state_.LastName;
     std::exception_ptr failed;
     try {
-        if (!invoicing_) {
-            try {
-                invoicing_ = std::make_shared<exchange::InvoicingTables>(
-                    exchange::OpenInvoicingTables(db_->Directory()));
-            } catch (...) {
-                // The ledger goes on without the invoicing program.
-                state_.InvoicingLink = 0;
-                throw;
-            }
-        }
+        OpenInvoicing();
         events_->WriteTogether([&] {
             // The whole month, whatever 残金のみ shows: a record without a
             // balance still holds its invoice.
             ledger_.SetFilter(MonthFilterOf(tab));
             if (!ledger_.Filtered()) ledger_.SetFiltered(true);
             RecordDelete();
-            if (recalculate && ledger_.RecordCount() > 0)
+            // Totals already in step are not written again.
+            if (recalculate && ledger_.RecordCount() > 0 &&
+                (totals_.RecordCount() == 0 ||
+                 accounting::ReadTotals(totals_) != accounting::SumOfView(ledger_)))
                 accounting::RecalculateMonth(
                     ledger_, totals_, {state_.SelectedMonthLabel, view_.tab_captions.size() == 2});
             RecordInsert();
@@ -173,23 +193,32 @@ void ReceiveDataForm::SettleDayClick(int settle_day) {
     std::exception_ptr failed;
     if (cycle) {
         try {
-            if (!invoicing_) {
-                try {
-                    invoicing_ = std::make_shared<exchange::InvoicingTables>(
-                        exchange::OpenInvoicingTables(db_->Directory()));
-                } catch (...) {
-                    state_.InvoicingLink = 0;
-                    throw;
-                }
-            }
+            OpenInvoicing();
             events_->WriteTogether([&] {
-                // The month's own records, whatever 残金のみ shows.
-                ledger_.SetFilter(MonthFilterOf(1));
-                if (!ledger_.Filtered()) ledger_.SetFiltered(true);
-                RecordDelete();
-                if (totals_.GetState() != store::State::Browse) totals_.Post();
+                // The month's records under its new period, whatever 残金のみ
+                // shows: what left the period gives its invoice back, what
+                // came into it is imported. What a closed month holds stays.
+                const auto [start_was, end_was] = PeriodOf(1);
                 state_.SettleDay = settle_day;
                 TabSet();
+                const auto [start, end] = PeriodOf(view_.tab_index);
+                // The old period and the new one: a record that leaves the
+                // month gives its invoice back where the undo can reach it.
+                ledger_.SetFilter(
+                    sj("(売上日 >= ") + store::QuoteValue(std::min(start, start_was)) +
+                    sj(") and  (売上日 <= ") + store::QuoteValue(std::max(end, end_was)) + ")");
+                if (!ledger_.Filtered()) ledger_.SetFiltered(true);
+                {
+                    // What is given back is keyed as the records of the day
+                    // in force until the change is done, like the rest of
+                    // the month; only the invoices are those of the new period.
+                    const exchange::ImportContext context = ContextOf(state_, view_);
+                    FlagRestore day(state_.SettleDay);
+                    state_.SettleDay = day_was;
+                    state_.InvoicingLink = 3;
+                    exchange::UndoImport(*invoicing_, *import_memo_, ledger_, totals_, context,
+                                         state_.AmountSnapshot);
+                }
                 ledger_.SetFilter(MonthFilterOf(view_.tab_index));
                 RecordInsert();
                 if (totals_.GetState() != store::State::Browse) totals_.Post();

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/exchange/inspection_lookup.h"
@@ -301,8 +302,14 @@ class ReceiveDataForm {
     // is shown and nothing of the cycle stays.
     void RunImportCycle(bool recalculate);
     std::string MonthFilterOf(int tab) const;
-    // Request.DB and ReExpense.db, open once the first import ran.
+    // The first and last 売上日 of the tab's month or period.
+    std::pair<std::string, std::string> PeriodOf(int tab) const;
+    // Request.DB and ReExpense.db, open once the first import ran, and
+    // RcImport.DB beside the ledger. Opened outside any transaction; on a
+    // failure of the sibling tables InvoicingLink goes to 0.
+    void OpenInvoicing();
     std::shared_ptr<exchange::InvoicingTables> invoicing_;
+    store::Table* import_memo_ = nullptr;
     // PostData.db and its connection, once a lookup needed them.
     std::unique_ptr<store::Database> postal_db_;
     store::Table* postal_ = nullptr;

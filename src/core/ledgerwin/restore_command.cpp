@@ -8,6 +8,7 @@
 #include <string>
 #include <system_error>
 
+#include "core/exchange/invoicing_import.h"
 #include "core/exchange/ledger_backup.h"
 #include "core/exchange/ledger_restore.h"
 #include "core/ledgerwin/command_restore.h"
@@ -54,6 +55,15 @@ void ReceiveDataForm::ReSt1Click() {
 
         exchange::RestoreOptions options;
         options.append = exchange::IsSplitFile(*chosen);
+        try {
+            if (import_memo_ == nullptr &&
+                std::filesystem::exists(db_->Directory() / exchange::ImportMemoTable().name, ec))
+                import_memo_ = &db_->Open(exchange::ImportMemoTable());
+        } catch (const std::exception& error) {
+            ShowError(questions_, error);
+            return;
+        }
+        options.import_memo = import_memo_;
         options.settle_day = state_.SettleDay;
         options.clock = &clock_;
         options.ask_columns = [this](bool) -> std::optional<std::vector<std::string>> {

@@ -1,16 +1,22 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <initializer_list>
 #include <map>
 #include <memory>
+#include <random>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "core/exchange/invoicing_tables.h"
+#include "core/exchange/ledger_backup_tool.h"
 #include "core/ledgerwin/receive_data_form.h"
 #include "core/store/ledger_tables.h"
 #include "core/store/record_store.h"
@@ -135,6 +141,47 @@ class InvoicingImportTest : public ::testing::Test {
 
     std::vector<std::string> Messages() const { return questions_.Messages(); }
 
+    // The program ended and started again: the first view runs the cycle.
+    ReceiveDataForm& Restarted() {
+        if (form_) form_->WriteReceiveIni();
+        form_.reset();
+        return Started();
+    }
+
+    // The clerk types `text` into `field` of the record titled `title` of the
+    // view and saves it.
+    void Type(const char* title, const char* field, const char* text) {
+        ASSERT_TRUE(ledger_.Locate(sj("タイトル"), {sj(title)}, false)) << title;
+        LedgerRecordEvents& e = *form_->RecordEvents();
+        const int index = ledger_.FieldIndex(sj(field));
+        ASSERT_TRUE(e.FieldEditable(index)) << field;
+        e.FieldKey(index);
+        e.CommitField(index, sj(text));
+        e.FieldExit(index);
+        ASSERT_TRUE(e.NavigatorClick(NavButton::Post));
+    }
+
+    // The bytes of the ledger's files as stored, in short.
+    std::string Files() {
+        std::string out;
+        for (const char* file : {"receive.DB", "RcivTotal.db", "RcImport.DB"}) {
+            const std::string bytes = testing::ReadFileBytes(Workspace::DataDir() / file);
+            out += std::string(file) + ":" + std::to_string(bytes.size()) + ":" +
+                   std::to_string(std::hash<std::string>{}(bytes)) + " ";
+        }
+        return out;
+    }
+
+    // The invoicing program changes its table.
+    void EditInvoices(const std::string& sql) {
+        sqlite3* c = nullptr;
+        ASSERT_EQ(sqlite3_open((Workspace::DataDir() / "Request.DB").c_str(), &c), SQLITE_OK);
+        char* error = nullptr;
+        EXPECT_EQ(sqlite3_exec(c, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK) << error;
+        sqlite3_free(error);
+        sqlite3_close(c);
+    }
+
     // A SQLite trigger in a table's file that refuses `what` as a storage
     // error would.
     void Refuse(const char* file, const char* table, const char* what) {
@@ -216,15 +263,213 @@ TEST_F(InvoicingImportTest, TheMonthViewImportsTheMonthsInvoicesIntoTheRecordsTh
     ExpectTotalsAreSums(kJan);
     EXPECT_EQ(Cp932ToUtf8(form.View().mode_caption), "引用モード");
 
-    // Undone and imported again without changes: the same records, but the
-    // record entered by hand is found by its title again and takes one more
-    // "1", as every later import does.
-    std::vector<std::string> before = Stored(kShown);
+    // Imported again without changes: the same records; the record entered
+    // by hand keeps its one "1".
+    const std::vector<std::string> before = Stored(kShown);
     form.MutableState().InvoicingLink = 2;
     form.SelectTab(1);
-    before[1] = "平成１５年０１月０３日|板金11|練馬300あ11|佐藤||7000|7000|||7000|";
     EXPECT_EQ(Stored(kShown), before);
     ExpectTotalsAreSums(kJan);
+}
+
+// ---- Each invoice once, whatever the number of cycles ------------------------
+
+TEST_F(InvoicingImportTest, HandEnteredJobsOfTheVehicleKeepTheirTitlesAtEveryStart) {
+    AddTotals(kJan, 1);
+    for (const char* title : {"タイヤ交換", "オイル"})
+        AddRecord({{"売上日", "平成１５年０１月０３日"},
+                   {"タイトル", title},
+                   {"登録番号", "品川1"},
+                   {"氏名", "山田"},
+                   {"売上", "8000"},
+                   {"請求合計", "8000"},
+                   {"売掛残金", "8000"},
+                   {"残金合計", "8000"}});
+    WriteInvoices({Invoice("平成１５年０１月１０日", "タイヤ交換", "品川1", "山田", 30000),
+                   Invoice("平成１５年０１月１１日", "車検", "品川1", "山田", 50000)});
+    Started();
+    const std::vector<std::string> first = Stored({"タイトル", "請求合計", "書込モード"});
+    // The hand-entered record of the invoice's very title takes "1" once.
+    EXPECT_EQ(first, (std::vector<std::string>{"タイヤ交換1|8000|", "オイル|8000|",
+                                               "タイヤ交換|30000|1", "車検|50000|1"}));
+    for (int start = 2; start <= 4; ++start) {
+        SCOPED_TRACE(start);
+        Restarted();
+        EXPECT_EQ(Stored({"タイトル", "請求合計", "書込モード"}), first);
+        ExpectTotalsAreSums(kJan);
+    }
+}
+
+TEST_F(InvoicingImportTest, AHandEnteredRecordThatTookTheInvoiceIsBilledOnce) {
+    AddTotals(kJan, 1);
+    AddRecord({{"売上日", "平成１５年０１月０２日"},
+               {"タイトル", "預かり"},
+               {"登録番号", "品川1"},
+               {"氏名", "山田"}});
+    WriteInvoices({Invoice("平成１５年０１月１０日", "車検", "品川1", "山田", 30000)});
+    Started();
+    const std::vector<std::string> first = Stored(kShown);
+    EXPECT_EQ(first, (std::vector<std::string>{
+                         "平成１５年０１月１０日|車検|品川1|山田|0|30000|30000|0||30000|"}));
+    Restarted();
+    Restarted();
+    EXPECT_EQ(Stored(kShown), first);
+    ExpectTotalsAreSums(kJan);
+}
+
+TEST_F(InvoicingImportTest, TwoInvoicesOfOneVehicleKeepTheirOwnPayments) {
+    AddTotals(kJan, 1);
+    WriteInvoices({Invoice("平成１５年０１月１０日", "車検", "品川1", "山田", 30000),
+                   Invoice("平成１５年０１月１１日", "オイル交換", "品川1", "山田", 5000)});
+    Started();
+    Type("オイル交換", "入金日1", "平成１５年０１月１２日");
+    Type("オイル交換", "入金額1", "5000");
+    const std::initializer_list<const char*> fields = {"タイトル", "請求合計", "入金額1",
+                                                       "残金合計"};
+    const std::vector<std::string> paid = Stored(fields);
+    EXPECT_EQ(paid, (std::vector<std::string>{"車検|30000||30000", "オイル交換|5000|5000|0"}));
+    Restarted();
+    Restarted();
+    EXPECT_EQ(Stored(fields), paid);
+    ExpectTotalsAreSums(kJan);
+}
+
+TEST_F(InvoicingImportTest, WhatTheClerkTypedOnAnImportedRecordStaysAndTheInvoiceComesOnce) {
+    // One invoice for each value the clerk types alone.
+    struct Case {
+        const char* title;
+        const char* field;
+        const char* text;
+    };
+    const Case cases[] = {{"車検", "お預り日", "平成１５年０１月１０日"},
+                          {"点検", "合計請求不含", "True"},
+                          {"板金", "入金1種別", "現金"},
+                          {"洗車", "お預り種別", "振込"}};
+    AddTotals(kJan, 1);
+    std::vector<Fields> invoices;
+    for (const Case& c : cases)
+        invoices.push_back(
+            Invoice("平成１５年０１月１０日", c.title, "品川1", c.title, 30000, 10000));
+    WriteInvoices(invoices);
+    Started();
+    for (const Case& c : cases)
+        Type(c.title, c.field, c.text);
+    const std::initializer_list<const char*> fields = {"売上日",    "タイトル",   "請求合計",
+                                                       "お預り",    "お預り日",   "合計請求不含",
+                                                       "入金1種別", "お預り種別", "残金合計"};
+    const std::vector<std::string> typed = Stored(fields);
+    ASSERT_EQ(typed.size(), 4u);
+    for (size_t i = 0; i < 4; ++i)
+        EXPECT_NE(typed[i].find(cases[i].text), std::string::npos) << typed[i];
+    const std::string files = Files();
+    Restarted();
+    Restarted();
+    // Not a byte of the ledger, its totals or what holds the invoices changed.
+    EXPECT_EQ(Files(), files);
+    EXPECT_EQ(Stored(fields), typed);
+    ExpectTotalsAreSums(kJan);
+}
+
+TEST_F(InvoicingImportTest, ASettlementDayAfterAClosingLeavesTheClosedMonthsInvoicesWhereTheyAre) {
+    AddTotals(kDec, 1);
+    WriteInvoices({Invoice("平成１４年１２月１０日", "点検", "品川1", "山田", 4000),
+                   Invoice("平成１４年１２月２５日", "車検", "品川2", "佐藤", 30000),
+                   Invoice("平成１５年０１月１０日", "板金", "品川3", "鈴木", 5000)});
+    ReceiveDataForm& form = Started();
+    questions_.Then(Answer::Yes);
+    form.Button1Click();  // December closed, January open and imported
+    ASSERT_EQ(Cp932ToUtf8(form.State().SelectedMonthLabel), kJan);
+    const std::initializer_list<const char*> fields = {"売上日",   "タイトル",   "氏名",
+                                                       "請求合計", "先月残合計", "書込モード"};
+    const std::vector<std::string> closed = Stored(fields);
+    EXPECT_EQ(closed.size(), 5u);  // three invoices, two carried balances
+    const std::string files = Files();
+    for (const int day : {20, 25, 0}) {
+        SCOPED_TRACE(day);
+        form.SettleDayClick(day);
+        EXPECT_EQ(form.State().SettleDay, day);
+        // December's 12/25 lies in January's period from day 20 on; it is
+        // not imported again, nor is the closed record renamed.
+        EXPECT_EQ(Stored(fields), closed);
+    }
+    EXPECT_EQ(Files(), files);
+    EXPECT_EQ(Messages(), (std::vector<std::string>{"確定しても宜しいですか？"}));
+}
+
+TEST_F(InvoicingImportTest, ARestoreStartsTheMemoryAfreshAndTheImportFindsItsRecordsAgain) {
+    AddTotals(kJan, 1);
+    WriteInvoices({Invoice("平成１５年０１月１０日", "車検", "品川1", "山田", 30000),
+                   Invoice("平成１５年０１月１１日", "オイル交換", "品川1", "山田", 5000)});
+    ReceiveDataForm& form = Started();
+    Type("オイル交換", "入金日1", "平成１５年０１月１２日");
+    Type("オイル交換", "入金額1", "5000");
+    std::vector<std::string> before = Stored(kShown);
+    std::sort(before.begin(), before.end());
+    exchange::BackupToolOptions backup;
+    backup.start_dir = Workspace::StartDir();
+    backup.file = Workspace::StartDir() / "all.CSV";
+    exchange::BackupLedgerDirectory(backup, clock_);
+
+    questions_.Then(std::optional<std::filesystem::path>(backup.file)).Then(Answer::Ok);
+    form.ReSt1Click();
+    // The restored records are other rows; the cycle after the restore finds
+    // them by their invoices' values and imports nothing twice.
+    std::vector<std::string> after = Stored(kShown);
+    std::sort(after.begin(), after.end());
+    EXPECT_EQ(after, before);
+    ExpectTotalsAreSums(kJan);
+    const std::string files = Files();
+    Restarted();
+    EXPECT_EQ(Files(), files);
+}
+
+TEST_F(InvoicingImportTest, RecordsImportedBeforeTheMemoryExistedAreTakenOverNotDoubled) {
+    AddTotals(kDec, 2);
+    AddTotals(kJan, 1);
+    auto imported = [](const char* date, const char* title, const char* name, const char* billed,
+                       const char* mode) {
+        return Fields{{"売上日", date},     {"タイトル", title},  {"登録番号", "品川1"},
+                      {"氏名", name},       {"車名", "カローラ"}, {"諸費用", "0"},
+                      {"売上", billed},     {"請求合計", billed}, {"お預り", "0"},
+                      {"売掛残金", billed}, {"残金合計", billed}, {"書込モード", mode}};
+    };
+    // As an earlier version left them: an imported record, one whose invoice
+    // went, a hand-entered record that took an invoice and the same invoice
+    // imported again beside it, and a closed month's record.
+    AddRecord(imported("平成１５年０１月１０日", "車検", "山田", "30000", "1"));
+    AddRecord(imported("平成１５年０１月１１日", "取消", "山田", "1000", "1"));
+    AddRecord(imported("平成１５年０１月１２日", "点検", "佐藤", "4000", ""));
+    AddRecord(imported("平成１５年０１月１２日", "点検", "佐藤", "4000", "1"));
+    AddRecord(imported("平成１４年１２月２０日", "板金", "鈴木", "9000", "1"));
+    WriteInvoices({Invoice("平成１５年０１月１０日", "車検", "品川1", "山田", 30000),
+                   Invoice("平成１５年０１月１２日", "点検", "品川1", "佐藤", 4000)});
+    Started();
+    EXPECT_EQ(Stored({"売上日", "タイトル", "請求合計", "書込モード"}),
+              (std::vector<std::string>{"平成１５年０１月１０日|車検|30000|1",
+                                        "平成１５年０１月１２日|点検|4000|",
+                                        "平成１４年１２月２０日|板金|9000|1"}));
+    ExpectTotalsAreSums(kJan);
+    const std::string files = Files();
+    Restarted();
+    EXPECT_EQ(Files(), files);
+}
+
+TEST_F(InvoicingImportTest, ARefusedWriteOfTheMemoryLeavesTheLedgerAsItWas) {
+    AddTotals(kJan, 1);
+    WriteInvoices({Invoice("平成１５年０１月１０日", "車検", "品川1", "山田", 30000)});
+    Started();
+    // The invoice changes; its record's new amount and the memory's new
+    // digest go together or not at all.
+    EditInvoices("UPDATE Request SET \"" + Cp932ToUtf8(sj("請求額")) + "\" = 45000;");
+    Refuse("RcImport.DB", "RcImport", "UPDATE");
+    const std::string files = Files();
+    questions_.Then(Answer::Ok);
+    ReceiveDataForm& form = Restarted();
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_NE(Messages()[0].find("disk error"), std::string::npos) << Messages()[0];
+    EXPECT_EQ(Files(), files);
+    EXPECT_EQ(form.State().InvoicingLink, 1);
+    EXPECT_EQ(form.State().BulkUpdate, 0);
 }
 
 TEST_F(InvoicingImportTest, APaymentOnAnImportedRecordSurvivesTheNextImportOfAChangedInvoice) {
@@ -289,7 +534,7 @@ TEST_F(InvoicingImportTest, ByNameAnInvoiceNeverOverwritesARecordHoldingAnother)
                    Invoice("平成１５年０１月１１日", "点検", "品川2", "山田", 8000)});
     Started();
     EXPECT_EQ(Stored({"タイトル", "登録番号", "請求合計", "書込モード"}),
-              (std::vector<std::string>{"車検1|品川1|30000|1", "点検|品川2|8000|1"}));
+              (std::vector<std::string>{"車検|品川1|30000|1", "点検|品川2|8000|1"}));
     ExpectTotalsAreSums(kJan);
 }
 
@@ -463,6 +708,392 @@ TEST_F(InvoicingImportTest, AnInvoiceTooLargeForAnAmountIsRefusedAndNothingIsImp
     EXPECT_NE(Messages()[0].find("大きすぎる"), std::string::npos) << Messages()[0];
     EXPECT_TRUE(Stored({"氏名"}).empty());
     EXPECT_EQ(form.RecordCount(), 0);
+}
+
+// ---- Random days of a shop -------------------------------------------------
+
+// Invoices appear, change and go on the invoicing side; the clerk pays, types
+// dates, kinds and marks and enters jobs for the same vehicles; the program
+// starts again, months are closed and the settlement day changes. After each
+// step every invoice of the open period is in one record, the closed months
+// are as they were closed, what the clerk typed is there, a start that finds
+// nothing new writes nothing, and the open month's totals are its sums.
+// RAVELTO_IMPORT_STEPS sets the number of steps (default 200).
+class InvoicingImportDaysTest : public InvoicingImportTest {
+  protected:
+    struct Invoice {
+        int64_t row = 0;
+        std::string date, title, reg_no, name;  // CP932
+        int billed = 0;
+        bool excluded = false;  // titled 見積…
+        bool seen = false;      // a cycle ran since it was written
+        // Frozen by a closing: the values its closed record keeps.
+        bool frozen = false;
+        std::string frozen_key;
+    };
+    struct Vehicle {
+        const char* reg_no;
+        const char* name;
+    };
+    static constexpr Vehicle kVehicles[] = {
+        {"品川1", "山田"}, {"品川2", "山田"}, {"練馬3", "佐藤"}, {"足立4", "鈴木"}};
+
+    std::mt19937 rng_{20030115};
+    int Pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng_); }
+
+    int year_ = 2002, month_ = 12;
+    std::map<int64_t, Invoice> invoices_;
+    int next_title_ = 1;
+    // The invoicing side changed since the last cycle; the view changed
+    // since its totals were last rebuilt.
+    bool dirty_ = false;
+    bool view_moved_ = false;
+    int step_ = 0;
+    // Closed records (every field) and closed totals records, by row.
+    std::map<int64_t, std::string> closed_records_, closed_totals_;
+    // What the clerk typed, by record and field.
+    std::map<int64_t, std::map<int, std::string>> typed_;
+
+    std::string Key(const std::string& date, const std::string& title, const std::string& reg_no,
+                    const std::string& name) {
+        return date + "|" + title + "|" + reg_no + "|" + name;
+    }
+
+    // Every record of a table, by row: its fields joined.
+    std::map<int64_t, std::string> Rows(const store::TableDef& def) {
+        store::Database other(Workspace::DataDir());
+        store::Table& t = other.Open(def);
+        std::map<int64_t, std::string> out;
+        for (int i = 1; i <= t.RecordCount(); ++i) {
+            const store::Record r = t.ReadAt(i);
+            std::string line;
+            for (size_t f = 0; f < r.FieldCount(); ++f)
+                line += r.Text(static_cast<int>(f)) + "|";
+            out[r.RowId()] = line;
+        }
+        return out;
+    }
+
+    std::string OpenLabel() const { return DateToEraString({year_, month_, 1}).substr(0, 16); }
+
+    // A date of the open period.
+    std::string DateInPeriod() {
+        const ReceiveDataForm& form = *form_;
+        const int day = form.State().SettleDay;
+        if (day > 0 && Pick(3) == 0) {
+            const int y = month_ == 1 ? year_ - 1 : year_, m = month_ == 1 ? 12 : month_ - 1;
+            return DateToEraString({y, m, std::min(28, day + 1 + Pick(28 - day))});
+        }
+        const int last = day > 0 ? day : 27;
+        return DateToEraString({year_, month_, 1 + Pick(last)});
+    }
+
+    bool InOpenPeriod(const std::string& date) const {
+        const ReceiveDataForm& form = *form_;
+        if (form.State().SettleDay == 0) return date.starts_with(OpenLabel());
+        return date >= form.State().TabPeriodStart[1] && date <= form.State().TabPeriodEnd[1];
+    }
+
+    void Seen() {
+        for (auto& [row, inv] : invoices_)
+            inv.seen = true;
+    }
+
+    void Exec(const std::string& sql) {
+        EditInvoices(sql);
+        dirty_ = true;
+    }
+    std::string Col(const char* field) { return "\"" + Cp932ToUtf8(sj(field)) + "\""; }
+
+    void NewInvoice() {
+        const Vehicle& v = kVehicles[Pick(4)];
+        Invoice inv;
+        inv.date = DateInPeriod();
+        inv.excluded = Pick(8) == 0;
+        inv.title = sj(inv.excluded ? "見積" : "作業") + std::to_string(next_title_++);
+        inv.reg_no = sj(v.reg_no);
+        inv.name = sj(v.name);
+        inv.billed = 1000 * (1 + Pick(50));
+        store::TableDef request = exchange::RequestTable();
+        request.foreign = false;
+        {
+            store::Database sibling(Workspace::DataDir());
+            store::Table& r = sibling.Open(request);
+            r.Append();
+            r.SetText(sj("作成日"), inv.date);
+            r.SetText(sj("タイトル"), inv.title);
+            r.SetText(sj("自動車登録番号"), inv.reg_no);
+            r.SetText(sj("氏名"), inv.name);
+            r.SetInt(sj("請求額"), inv.billed);
+            r.SetInt(sj("お預り"), 0);
+            r.SetInt(sj("車検合計"), 0);
+            r.Post();
+            inv.row = r.RowId();
+        }
+        invoices_[inv.row] = inv;
+        dirty_ = true;
+    }
+
+    Invoice* AnyInvoice() {
+        if (invoices_.empty()) return nullptr;
+        auto it = invoices_.begin();
+        std::advance(it, Pick(static_cast<int>(invoices_.size())));
+        return &it->second;
+    }
+
+    void ChangeInvoice() {
+        Invoice* inv = AnyInvoice();
+        if (inv == nullptr) return;
+        inv->billed += 500;
+        Exec("UPDATE Request SET " + Col("請求額") + " = " + std::to_string(inv->billed) +
+             " WHERE rowid = " + std::to_string(inv->row) + ";");
+    }
+
+    void WithdrawInvoice() {
+        Invoice* inv = AnyInvoice();
+        if (inv == nullptr) return;
+        Exec("DELETE FROM Request WHERE rowid = " + std::to_string(inv->row) + ";");
+        invoices_.erase(inv->row);
+    }
+
+    // A record of the open view that the clerk may type into: not closed.
+    bool MoveToOpenRecord() {
+        ReceiveDataForm& form = *form_;
+        const int count = form.RecordCount();
+        if (count == 0) return false;
+        const int at = 1 + Pick(count);
+        if (!form.RecordEvents()->MoveTo(at)) return false;
+        return closed_records_.count(ledger_.RowId()) == 0;
+    }
+
+    bool TypeField(const char* field, const std::string& text) {
+        LedgerRecordEvents& e = *form_->RecordEvents();
+        const int index = ledger_.FieldIndex(sj(field));
+        if (!e.FieldEditable(index)) return false;
+        e.FieldKey(index);
+        e.CommitField(index, text);
+        e.FieldExit(index);
+        return true;
+    }
+
+    void ClerkTypes() {
+        if (!MoveToOpenRecord()) return;
+        const int64_t id = ledger_.RowId();
+        std::vector<std::pair<const char*, std::string>> typed;
+        switch (Pick(4)) {
+            case 0:
+                typed = {{"入金日1", DateInPeriod()},
+                         {"入金額1", std::to_string(100 * (1 + Pick(90)))}};
+                break;
+            case 1:
+                typed = {{"お預り日", DateInPeriod()}};
+                break;
+            case 2:
+                typed = {{"合計請求不含", "True"}};
+                break;
+            default:
+                typed = {{"入金1種別", sj("現金")}};
+        }
+        for (const auto& [field, text] : typed)
+            if (!TypeField(field, text)) {
+                ledger_.Cancel();
+                return;
+            }
+        ASSERT_TRUE(form_->RecordEvents()->NavigatorClick(NavButton::Post));
+        ASSERT_EQ(ledger_.RowId(), id);
+        for (const auto& [field, text] : typed) {
+            const int index = ledger_.FieldIndex(sj(field));
+            typed_[id][index] = ledger_.Text(index);
+        }
+    }
+
+    // A job typed in for one of the vehicles, titled like one of its
+    // invoices or not, billed or not.
+    void ClerkEntersJob() {
+        ReceiveDataForm& form = *form_;
+        const Vehicle& v = kVehicles[Pick(4)];
+        std::string title = sj("手入力");
+        for (const auto& [row, inv] : invoices_)
+            if (inv.reg_no == sj(v.reg_no) && Pick(2) == 0) title = inv.title;
+        LedgerRecordEvents& e = *form.RecordEvents();
+        ASSERT_TRUE(e.NavigatorClick(NavButton::Insert));
+        const int day = form.State().SettleDay;
+        ASSERT_TRUE(TypeField("売上日", DateToEraString({year_, month_, day > 0 ? day : 28})));
+        ASSERT_TRUE(TypeField("氏名", sj(v.name)));
+        ASSERT_TRUE(TypeField("登録番号", sj(v.reg_no)));
+        ASSERT_TRUE(TypeField("タイトル", title));
+        if (Pick(2) == 0) {
+            ASSERT_TRUE(TypeField("売上", "7000"));
+        }
+        ASSERT_TRUE(e.NavigatorClick(NavButton::Post));
+    }
+
+    void Restart() {
+        const bool quiet = !dirty_ && !view_moved_;
+        const std::string files = Files();
+        const std::map<int64_t, std::string> totals = Rows(ledger::TotalsTable());
+        Restarted();
+        Seen();
+        if (quiet) {
+            EXPECT_EQ(Files(), files) << "a start without changes wrote";
+            for (const auto& [row, line] : Rows(ledger::TotalsTable()))
+                EXPECT_EQ(Cp932ToUtf8(line), Cp932ToUtf8(totals.count(row) ? totals.at(row) : ""))
+                    << "step " << step_;
+        }
+        dirty_ = view_moved_ = false;
+    }
+
+    void Close() {
+        ReceiveDataForm& form = *form_;
+        form.SelectTab(1);
+        // What the open period holds now is what the closed month keeps.
+        for (auto& [row, inv] : invoices_)
+            if (!inv.excluded && !inv.frozen && inv.seen && InOpenPeriod(inv.date)) {
+                inv.frozen = true;
+                inv.frozen_key = Key(inv.date, inv.title, inv.reg_no, inv.name);
+            }
+        questions_.Then(Answer::Yes);
+        const size_t asked = Messages().size();
+        form.Button1Click();
+        ASSERT_EQ(Messages().size(), asked + 1) << Messages().back();
+        if (++month_ == 13) {
+            month_ = 1;
+            ++year_;
+        }
+        ASSERT_EQ(form.State().SelectedMonthLabel, OpenLabel());
+        // Every record outside the new month is closed now.
+        const std::map<int64_t, std::string> all = Rows(ledger::ReceiveTable());
+        std::set<int64_t> open;
+        for (int n = 1; n <= ledger_.RecordCount(); ++n)
+            open.insert(ledger_.ReadAt(n).RowId());
+        if (form.State().BalanceOnly == 0)
+            for (const auto& [row, line] : all)
+                if (open.count(row) == 0 && closed_records_.count(row) == 0)
+                    closed_records_[row] = line;
+        for (const auto& [row, line] : Rows(ledger::TotalsTable()))
+            if (line.ends_with("|2|") && closed_totals_.count(row) == 0) closed_totals_[row] = line;
+        Seen();
+        dirty_ = false;
+        view_moved_ = false;
+    }
+
+    void ChangeSettleDay() {
+        const int days[] = {0, 5, 10, 15, 20, 25};
+        const size_t asked = Messages().size();
+        form_->SettleDayClick(days[Pick(6)]);
+        ASSERT_EQ(Messages().size(), asked) << Messages().back();
+        Seen();
+        dirty_ = false;
+        view_moved_ = true;
+    }
+
+    void Check(int step) {
+        step_ = step;
+        SCOPED_TRACE("step " + std::to_string(step));
+        const std::map<int64_t, std::string> records = Rows(ledger::ReceiveTable());
+        // Closed months as they were closed.
+        for (const auto& [row, line] : closed_records_) {
+            ASSERT_EQ(records.count(row), 1u) << "a closed record went";
+            ASSERT_EQ(records.at(row), line) << "a closed record changed";
+        }
+        const std::map<int64_t, std::string> totals = Rows(ledger::TotalsTable());
+        for (const auto& [row, line] : closed_totals_)
+            ASSERT_EQ(totals.at(row), line) << "a closed month's totals changed";
+
+        // Each invoice in one record.
+        store::Database other(Workspace::DataDir());
+        store::Table& t = other.Open(ledger::ReceiveTable());
+        std::map<std::string, std::vector<int32_t>> by_key;
+        for (int i = 1; i <= t.RecordCount(); ++i) {
+            const store::Record r = t.ReadAt(i);
+            by_key[Key(r.Text(sj("売上日")), r.Text(sj("タイトル")), r.Text(sj("登録番号")),
+                       r.Text(sj("氏名")))]
+                .push_back(r.Int(sj("請求合計")));
+        }
+        for (const auto& [row, inv] : invoices_) {
+            const std::string key = Key(inv.date, inv.title, inv.reg_no, inv.name);
+            const auto it = by_key.find(inv.frozen ? inv.frozen_key : key);
+            const size_t count = it == by_key.end() ? 0 : it->second.size();
+            const std::string what = Cp932ToUtf8(inv.title);
+            if (inv.excluded) {
+                EXPECT_EQ(count, 0u) << what;
+            } else if (inv.frozen) {
+                EXPECT_EQ(count, 1u) << what << " of a closed month";
+            } else if (!dirty_ && InOpenPeriod(inv.date)) {
+                ASSERT_EQ(count, 1u) << what;
+                EXPECT_EQ(it->second[0], inv.billed) << what;
+            } else {
+                EXPECT_LE(count, 1u) << what;
+            }
+        }
+
+        // What the clerk typed.
+        for (const auto& [id, fields] : typed_) {
+            ASSERT_EQ(records.count(id), 1u) << "a record the clerk typed into went";
+            store::Table& l = t;
+            for (int i = 1; i <= l.RecordCount(); ++i) {
+                const store::Record r = l.ReadAt(i);
+                if (r.RowId() != id) continue;
+                for (const auto& [field, text] : fields)
+                    EXPECT_EQ(r.Text(field), text) << Cp932ToUtf8(l.Def().fields[field].name);
+            }
+        }
+
+        // The open month's totals are the sums of its view.
+        if (!view_moved_) {
+            const ReceiveDataForm& form = *form_;
+            std::string filter;
+            if (form.State().SettleDay == 0)
+                filter = sj("(売上日 = '") + OpenLabel() + "*')";
+            else
+                filter = sj("(売上日 >= '") + form.State().TabPeriodStart[1] +
+                         sj("') and (売上日 <= '") + form.State().TabPeriodEnd[1] + "')";
+            t.SetFilter(filter);
+            t.SetFiltered(true);
+            store::Table& m = other.Open(ledger::TotalsTable());
+            m.SetFilter(sj("(売上日 = '") + OpenLabel() + "*')");
+            m.SetFiltered(true);
+            ASSERT_EQ(m.RecordCount(), 1);
+            int64_t billed = 0, balance = 0, paid = 0;
+            for (int i = 1; i <= t.RecordCount(); ++i) {
+                const store::Record r = t.ReadAt(i);
+                billed += r.Int(sj("請求合計"));
+                balance += r.Int(sj("残金合計"));
+                paid += int64_t{r.Int(sj("お預り"))} + r.Int(sj("入金額1")) + r.Int(sj("入金額2"));
+            }
+            EXPECT_EQ(m.ReadAt(1).Int(sj("請求合計")), billed);
+            EXPECT_EQ(m.ReadAt(1).Int(sj("残金合計")), balance);
+            EXPECT_EQ(m.ReadAt(1).Int(sj("入金額")), paid);
+        }
+    }
+};
+
+TEST_F(InvoicingImportDaysTest, EveryInvoiceIsInOneRecordWhateverTheDaysBring) {
+    int steps = 200;
+    if (const char* env = std::getenv("RAVELTO_IMPORT_STEPS")) steps = std::atoi(env);
+    AddTotals(kDec, 1);
+    WriteInvoices({});
+    Started();
+    for (int step = 1; step <= steps && !HasFatalFailure(); ++step) {
+        const int what = Pick(100);
+        if (what < 20)
+            NewInvoice();
+        else if (what < 30)
+            ChangeInvoice();
+        else if (what < 36)
+            WithdrawInvoice();
+        else if (what < 52)
+            ClerkTypes();
+        else if (what < 60)
+            ClerkEntersJob();
+        else if (what < 88)
+            Restart();
+        else if (what < 93)
+            Close();
+        else
+            ChangeSettleDay();
+        Check(step);
+    }
 }
 
 }  // namespace

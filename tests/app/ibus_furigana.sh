@@ -64,9 +64,13 @@ if [ "$stage" = "--session" ]; then
     sqlite3 "$CARDATA/receive.DB" "select cast($2 as text) from receive where id = $1" |
       iconv -f CP932 -t UTF-8
   }
+  # Both records empty and in 入力モード: a record quoted from the invoice
+  # program (書込モード not 0) keeps its name read-only, and the generated
+  # ledger quotes records at random.
   blank() {
     sqlite3 "$CARDATA/receive.DB" \
-      "update receive set 氏名 = null, ふりがな = null where id in (${rows[0]}, ${rows[1]})"
+      "update receive set 氏名 = null, ふりがな = null, 書込モード = 0
+       where id in (${rows[0]}, ${rows[1]})"
   }
 
   # The name field of a record panel: the panels stand 110 pixels apart.

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/cli_billing.h"
 #include "core/exchange/ledger_backup_tool.h"
 #include "core/exchange/ledger_check.h"
 #include "core/exchange/ledger_restore_tool.h"
@@ -35,6 +36,10 @@ constexpr const char* kUsage =
     "        ravelto-cli restore ファイル [--append] [--columns 項目,…]（詳しくは restore "
     "--help）\n"
     "        ravelto-cli check [--fix [--all]] [台帳フォルダ]（詳しくは check --help）\n"
+    "        ravelto-cli statement --month 月 [--customer 氏名] --pdf フォルダ"
+    "（請求明細書の発行。詳しくは statement --help）\n"
+    "        ravelto-cli issued [--from 日付 --to 日付] [--customer 氏名] [--min 金額 --max 金額]"
+    "（発行済み請求書の検索。詳しくは issued --help）\n"
     "        ravelto-cli generate-postal --lines 行数 ファイル [--seed 数]\n"
     "        （郵便番号ファイルの見本を作ります。既にあるファイルには書きません）\n"
     "        --invoices: 請求書ソフトの表（Request.DB, ReExpense.db）に最新月の請求書を作り、\n"
@@ -370,6 +375,9 @@ int main(int argc, char** argv) {
     if (argc > 1 && std::strcmp(argv[1], "check") == 0) return Check(argc, argv);
     if (argc > 1 && std::strcmp(argv[1], "backup") == 0) return Backup(argc, argv);
     if (argc > 1 && std::strcmp(argv[1], "restore") == 0) return Restore(argc, argv);
+    if (argc > 1 && std::strcmp(argv[1], "statement") == 0)
+        return ravelto::cli::Statement(argc, argv);
+    if (argc > 1 && std::strcmp(argv[1], "issued") == 0) return ravelto::cli::Issued(argc, argv);
     std::cerr << kUsage;
     return 2;
 }

@@ -174,6 +174,7 @@ class Table {
     friend class Transaction;
     friend class RecordLoader;
     friend class TextSearch;
+    friend class RecordQuery;
     friend struct TableAccess;
     struct Impl;
     explicit Table(std::unique_ptr<Impl> impl);

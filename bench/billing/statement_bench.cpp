@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench_application.h"
 #include "bench_ledgers.h"
 #include "core/billing/statement_command.h"
 #include "core/billing/statement_layout.h"
@@ -18,7 +19,6 @@
 #include "core/text/cp932.h"
 #include "core/text/month_period.h"
 #include "platform/document_pdf.h"
-#include "bench_application.h"
 
 namespace {
 
@@ -77,9 +77,8 @@ void BM_MonthOfStatementsToPdf(benchmark::State& state) {
         issued = run.issued + run.reprinted;
     }
     state.counters["statements"] = issued;
-    state.counters["per_statement"] =
-        benchmark::Counter(issued, benchmark::Counter::kIsIterationInvariantRate |
-                                       benchmark::Counter::kInvert);
+    state.counters["per_statement"] = benchmark::Counter(
+        issued, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_MonthOfStatementsToPdf)->Unit(benchmark::kMillisecond)->Iterations(1);
 

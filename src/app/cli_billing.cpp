@@ -164,7 +164,8 @@ int Statement(int argc, char** argv) {
     }
     const std::optional<std::string> month = MonthArgument(month_arg, receive.SettleDay);
     if (!month) {
-        std::cerr << "「" << month_arg << "」は月として読めません（202603 や 令和8年3月 の形で）。\n";
+        std::cerr << "「" << month_arg
+                  << "」は月として読めません（202603 や 令和8年3月 の形で）。\n";
         return 2;
     }
     std::error_code ec;
@@ -279,8 +280,8 @@ int Issued(int argc, char** argv) {
             char date[16];
             std::snprintf(date, sizeof date, "%04d-%02d-%02d", d.issue_date.year,
                           d.issue_date.month, d.issue_date.day);
-            std::cout << billing::DocumentNumberText(d.number) << "  " << date << "  "
-                      << U(d.kind) << "  " << U(d.customer) << "  " << d.billed << "円"
+            std::cout << billing::DocumentNumberText(d.number) << "  " << date << "  " << U(d.kind)
+                      << "  " << U(d.customer) << "  " << d.billed << "円"
                       << (d.corrects ? "  訂正（" + billing::DocumentNumberText(d.corrects) + "）"
                                      : std::string())
                       << "  " << U(d.file) << "\n";

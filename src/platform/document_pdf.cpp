@@ -88,7 +88,8 @@ void WriteDocumentPdf(const billing::DocumentPages& doc, const std::filesystem::
         throw std::runtime_error("PDFファイル「" + file.string() + "」を作成できませんでした。");
     const bool painted = PaintDocument(painter, writer, doc, kDpi / 25.4);
     if (!painter.end() || !painted)
-        throw std::runtime_error("PDFファイル「" + file.string() + "」を書き終えられませんでした。");
+        throw std::runtime_error("PDFファイル「" + file.string() +
+                                 "」を書き終えられませんでした。");
     QFile check(name);
     if (!check.exists() || check.size() == 0)
         throw std::runtime_error("PDFファイル「" + file.string() + "」を書き込めませんでした。");

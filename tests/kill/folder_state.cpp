@@ -145,6 +145,21 @@ FolderState ReadFolderState(const fs::path& start_dir) {
     FolderState state;
     ReadFolder(start_dir, "", state);
     ReadFolder(start_dir / "CARDATA", "CARDATA/", state);
+    // The archive of issued documents, without the copies still being made.
+    std::error_code ec;
+    const fs::path archive = start_dir / "ARCHIVE";
+    if (fs::is_directory(archive, ec)) {
+        for (auto it = fs::recursive_directory_iterator(archive, ec);
+             it != fs::recursive_directory_iterator(); it.increment(ec)) {
+            if (it->path().filename().string().starts_with(".")) {
+                if (it->is_directory()) it.disable_recursion_pending();
+                continue;
+            }
+            if (it->is_regular_file())
+                state["ARCHIVE/" + fs::relative(it->path(), archive).string()] =
+                    HashBytes(it->path());
+        }
+    }
     return state;
 }
 

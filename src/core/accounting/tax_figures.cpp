@@ -25,8 +25,7 @@ JobAmounts JobAmountsOf(const store::Record& r) {
 JobTaxFigures JobFigures(const JobAmounts& job, bool rest_is_advance) {
     JobTaxFigures f;
     const int64_t fees = job.fees;
-    const int64_t statutory =
-        int64_t{job.compulsory_insurance} + job.weight_tax + job.stamp_fee;
+    const int64_t statutory = int64_t{job.compulsory_insurance} + job.weight_tax + job.stamp_fee;
     int64_t advance = fees;
     // The statutory fees as imported; a 諸費用 typed over smaller than them
     // (or negative, a refund) is 立替金 whole, so nothing becomes taxable

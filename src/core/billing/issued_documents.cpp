@@ -66,7 +66,8 @@ void FlushFile(const fs::path& file) {
     const int fd = ::open(file.c_str(), O_RDONLY);
     if (fd < 0 || ::fsync(fd) != 0) {
         if (fd >= 0) ::close(fd);
-        throw IssueError("控えのファイル「" + file.string() + "」をディスクへ書き出せませんでした。");
+        throw IssueError("控えのファイル「" + file.string() +
+                         "」をディスクへ書き出せませんでした。");
     }
     ::close(fd);
 #else
@@ -204,8 +205,8 @@ std::optional<IssuedDocument> IssuedDocuments::Latest(const std::string& kind,
 }
 
 std::optional<IssuedDocument> IssuedDocuments::Find(int32_t number) {
-    const std::vector<store::Record> rows = store::RecordQuery::Read(
-        table_, sj("(番号 = ") + std::to_string(number) + ")");
+    const std::vector<store::Record> rows =
+        store::RecordQuery::Read(table_, sj("(番号 = ") + std::to_string(number) + ")");
     if (rows.empty()) return std::nullopt;
     return IssuedOf(rows.front());
 }
@@ -241,8 +242,8 @@ IssueResult IssuedDocuments::IssueStatement(Statement& s, const Clock& clock, co
     std::error_code ec;
     for (;; ++number) {
         if (number > INT32_MAX) throw IssueError("請求書番号が上限に達しました。");
-        relative = ArchiveRelativePath(s.issue_date, s.customer, s.billed,
-                                       static_cast<int32_t>(number));
+        relative =
+            ArchiveRelativePath(s.issue_date, s.customer, s.billed, static_cast<int32_t>(number));
         final = ArchivePath(root_, relative);
         // A file of that name from elsewhere is never overwritten: the
         // number is passed over.
@@ -346,7 +347,9 @@ std::string DateText(const Date& d) {
 }  // namespace
 
 std::string IssuedCsv(const std::vector<IssuedDocument>& docs) {
-    std::string out = sj("番号,種別,発行日,請求期間,取引先,請求額,10%対象,消費税,立替金,訂正元,ファイル") + "\r\n";
+    std::string out =
+        sj("番号,種別,発行日,請求期間,取引先,請求額,10%対象,消費税,立替金,訂正元,ファイル") +
+        "\r\n";
     for (const IssuedDocument& d : docs) {
         const std::vector<std::string> fields = {
             DocumentNumberText(d.number),

@@ -43,7 +43,7 @@ struct IssuedDocument {
     int32_t number = 0;
     std::string kind;
     Date issue_date;
-    std::string period;  // month label
+    std::string period;                         // month label
     int32_t period_first = 0, period_last = 0;  // yyyymmdd
     std::string customer;
     int32_t billed = 0, taxable = 0, tax = 0, advance = 0;
@@ -61,8 +61,8 @@ std::string DocumentNumberText(int32_t number);
 std::string ArchiveFileName(const Date& issue_date, const std::string& customer, int64_t amount,
                             int32_t number);
 // YYYY/MM/ and the name above (CP932).
-std::string ArchiveRelativePath(const Date& issue_date, const std::string& customer,
-                                int64_t amount, int32_t number);
+std::string ArchiveRelativePath(const Date& issue_date, const std::string& customer, int64_t amount,
+                                int32_t number);
 // That path under `root` in the file system's own encoding.
 std::filesystem::path ArchivePath(const std::filesystem::path& root,
                                   const std::string& relative_cp932);
@@ -136,9 +136,9 @@ IssuedDocument IssuedOf(const store::Record& record);
 
 // The search of the issued documents: each criterion is optional.
 struct IssuedQuery {
-    std::optional<Date> from, to;  // issue date, both inclusive
+    std::optional<Date> from, to;     // issue date, both inclusive
     std::optional<int64_t> min, max;  // amount billed, both inclusive
-    std::string customer;  // CP932; a document matches when its 取引先 contains it
+    std::string customer;             // CP932; a document matches when its 取引先 contains it
 };
 // The documents found, in the order of their numbers.
 std::vector<IssuedDocument> SearchIssued(store::Table& issued, const IssuedQuery& query);

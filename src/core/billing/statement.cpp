@@ -158,16 +158,16 @@ Statement BuildStatement(const StatementSource& source, const std::string& month
         }
     }
     // Payments after the jobs, each in its date's place.
-    std::stable_sort(payments.begin(), payments.end(),
-                     [](const StatementLine& a, const StatementLine& b) { return a.date < b.date; });
+    std::stable_sort(
+        payments.begin(), payments.end(),
+        [](const StatementLine& a, const StatementLine& b) { return a.date < b.date; });
     s.lines.insert(s.lines.end(), payments.begin(), payments.end());
     s.carried = s.previous - s.received - s.adjustment;
     s.tax = accounting::DocumentFigures(jobs, source.settings.rounding);
     for (int64_t v : {s.previous, s.received, s.adjustment, s.carried, s.purchases, s.billed})
         if (v < INT32_MIN || v > INT32_MAX)
-            throw accounting::AmountRangeError(
-                "請求明細書の金額（" + std::to_string(v) +
-                " 円）が扱える金額（約21億円）を超えています。");
+            throw accounting::AmountRangeError("請求明細書の金額（" + std::to_string(v) +
+                                               " 円）が扱える金額（約21億円）を超えています。");
     return s;
 }
 

@@ -37,10 +37,10 @@ struct StatementLine {
 
 struct Statement {
     // The document's own.
-    std::string number;      // 請求書番号, empty until issued
-    Date issue_date;         // 発行日
-    bool correction = false;  // 訂正: replaces an earlier number
-    std::string corrects;     // the number it replaces
+    std::string number;        // 請求書番号, empty until issued
+    Date issue_date;           // 発行日
+    bool correction = false;   // 訂正: replaces an earlier number
+    std::string corrects;      // the number it replaces
     std::string period_label;  // the month label
     std::string period_first;  // era date strings
     std::string period_last;
@@ -48,17 +48,17 @@ struct Statement {
     std::string customer;  // the name, or the name group's 合計請求書氏名
     std::string post_code;
     std::string address;
-    std::string honorific;  // 御中 or 様
+    std::string honorific;           // 御中 or 様
     std::vector<std::string> names;  // the ledger names the statement covers
     // The shop.
     CompanyInfo company;
     // The carry-over block.
-    int64_t previous = 0;     // 前回請求額: Σ 先月残合計
-    int64_t received = 0;     // 今回入金額: Σ お預り + 入金額1 + 入金額2
-    int64_t adjustment = 0;   // 調整額: Σ 調整額
-    int64_t carried = 0;      // 繰越額: 前回 − 入金 − 調整
-    int64_t purchases = 0;    // 今回お買上額: Σ 請求合計
-    int64_t billed = 0;       // 今回請求額: Σ 残金合計
+    int64_t previous = 0;    // 前回請求額: Σ 先月残合計
+    int64_t received = 0;    // 今回入金額: Σ お預り + 入金額1 + 入金額2
+    int64_t adjustment = 0;  // 調整額: Σ 調整額
+    int64_t carried = 0;     // 繰越額: 前回 − 入金 − 調整
+    int64_t purchases = 0;   // 今回お買上額: Σ 請求合計
+    int64_t billed = 0;      // 今回請求額: Σ 残金合計
     std::vector<StatementLine> lines;
     accounting::DocumentTaxFigures tax;
     int jobs = 0;  // job lines

@@ -25,7 +25,8 @@ StatementRunResult IssueStatements(
     for (Statement& s : statements) {
         const Statement* shown = &s;
         const IssueResult r = issued.IssueStatement(
-            s, *source.clock, pdf, [&](const DocumentPages& pages) { return output(pages, *shown); });
+            s, *source.clock, pdf,
+            [&](const DocumentPages& pages) { return output(pages, *shown); });
         run.results.push_back(r);
         if (r.outcome == IssueOutcome::Failed) {
             run.failed = true;
@@ -38,7 +39,8 @@ StatementRunResult IssueStatements(
 
 std::string WithoutRecordsMessage(const std::vector<std::string>& names,
                                   const std::string& month_label, size_t max_listed) {
-    std::string text = ShowEra(month_label) + sj("には、次のお客様の取引がないため、請求明細書を作りませんでした。");
+    std::string text = ShowEra(month_label) +
+                       sj("には、次のお客様の取引がないため、請求明細書を作りませんでした。");
     for (size_t i = 0; i < names.size() && i < max_listed; ++i)
         text += "\r" + (names[i].empty() ? sj("（氏名なし）") : names[i]);
     if (names.size() > max_listed)

@@ -15,9 +15,9 @@
 namespace ravelto::billing {
 
 struct StatementRunResult {
-    int issued = 0;     // new numbers
-    int reprinted = 0;  // the same documents again
-    bool failed = false;  // an output failed: the run stopped there
+    int issued = 0;                            // new numbers
+    int reprinted = 0;                         // the same documents again
+    bool failed = false;                       // an output failed: the run stopped there
     std::vector<std::string> without_records;  // customers given no document
     std::vector<IssueResult> results;
 };

@@ -24,8 +24,8 @@ constexpr std::array<Column, 7> kColumns = {{
     {"摘要（タイトル）", kLeft + 350, 400, false},
     {"車名", kLeft + 750, 230, false},
     {"登録番号", kLeft + 980, 230, false},
-    {"売上（税込）", kLeft + 1210, 200, true},
-    {"諸費用（立替金）", kLeft + 1410, 200, true},
+    {"売上(税込)", kLeft + 1210, 200, true},
+    {"諸費用(立替金)", kLeft + 1410, 200, true},
     {"ご入金", kLeft + 1610, 190, true},
 }};
 constexpr int kCellPoints = 8;
@@ -58,7 +58,7 @@ class Painter {
 };
 
 std::string Yen(long long v) {
-    return sj("￥") + AmountText(v);
+    return v < 0 ? "-" + sj("￥") + AmountText(-v) : sj("￥") + AmountText(v);
 }
 
 std::string NumberCaption(const Statement& s) {
@@ -85,10 +85,10 @@ void Header(Painter& p, const Statement& s) {
     p.Text(shop_x, 550, 9, FitBytes(s.company.Address(), 46));
     if (!s.company.Telephone().empty())
         p.Text(shop_x, 600, 9, sj("電話：") + s.company.Telephone());
-    p.Text(shop_x, 650, 9,
-           sj("登録番号：") +
-               (s.company.RegistrationNumber.empty() ? sj("（未設定）")
-                                                     : s.company.RegistrationNumber));
+    p.Text(
+        shop_x, 650, 9,
+        sj("登録番号：") + (s.company.RegistrationNumber.empty() ? sj("（未設定）")
+                                                                 : s.company.RegistrationNumber));
 }
 
 void CarryOver(Painter& p, const Statement& s) {
@@ -168,12 +168,10 @@ void Summary(Painter& p, int top, const Statement& s) {
     line(sj("10%対象（税込）"), t.taxable, true);
     line(sj("　うち消費税（10%）"), t.tax, true);
     line(sj("立替金（不課税）"), t.advance, true);
-    p.Text(kLeft, top + 40 + row, 8,
-           sj("消費税は本書の10%対象額の合計から一括して計算し、"));
+    p.Text(kLeft, top + 40 + row, 8, sj("消費税は本書の10%対象額の合計から一括して計算し、"));
     p.Text(kLeft, top + 40 + row * 2, 8,
            sj("1円未満の端数は") + TaxRoundingName(t.rounding) + sj("としています。"));
-    p.Text(kLeft, top + 40 + row * 3, 8,
-           sj("自賠責保険料・自動車重量税・印紙代は立替金です。"));
+    p.Text(kLeft, top + 40 + row * 3, 8, sj("自賠責保険料・自動車重量税・印紙代は立替金です。"));
 }
 
 }  // namespace
@@ -198,7 +196,8 @@ DocumentPages LayOutStatement(const Statement& s) {
         CaptionRow(p, y);
     }
     y += kRowHeight;
-    auto continuation = [&] {
+    // The table goes on (with its caption row), or only the summary does.
+    auto continuation = [&](bool table) {
         Painter(*page).Text(kRight, y + 15, 8, sj("次頁へ"), Align::Right);
         page = &new_page();
         Painter p(*page);
@@ -207,25 +206,26 @@ DocumentPages LayOutStatement(const Statement& s) {
         p.Text(kRight, 250, 9, sj("請求期間：") + PrintedPeriod(s), Align::Right);
         y = kTableTopNext;
         p.Text(kLeft, y - 55, 8, sj("前頁より"));
+        if (!table) return;
         CaptionRow(p, y);
         y += kRowHeight;
     };
     for (const StatementLine& line : s.lines) {
-        if (y + kRowHeight > kTableBottom) continuation();
+        if (y + kRowHeight > kTableBottom) continuation(true);
         Painter p(*page);
         Row(p, y, line);
         y += kRowHeight;
     }
-    if (y + kSummaryHeight > kTableBottom) continuation();
+    if (y + kSummaryHeight > kTableBottom) continuation(false);
     {
         Painter p(*page);
         Summary(p, y, s);
     }
     const int count = static_cast<int>(doc.pages.size());
     for (int i = 0; i < count; ++i)
-        Painter(doc.pages[static_cast<size_t>(i)]).Text(1050, kPageNumberY, 8,
-                  std::to_string(i + 1) + " / " + std::to_string(count) + sj(" 頁"),
-                  Align::Center);
+        Painter(doc.pages[static_cast<size_t>(i)])
+            .Text(1050, kPageNumberY, 8,
+                  std::to_string(i + 1) + " / " + std::to_string(count) + sj(" 頁"), Align::Center);
     return doc;
 }
 

@@ -17,7 +17,7 @@ inline constexpr int kRight = 1950;
 inline constexpr int kTableTopFirst = 1080;  // the table's caption row, first page
 inline constexpr int kTableTopNext = 420;    // on the pages after it
 inline constexpr int kRowHeight = 55;
-inline constexpr int kTableBottom = 2720;  // no row reaches below this
+inline constexpr int kTableBottom = 2720;   // no row reaches below this
 inline constexpr int kSummaryHeight = 420;  // the summary under the last row
 inline constexpr int kPageNumberY = 2830;
 }  // namespace layout

@@ -29,7 +29,7 @@ struct Words {
     std::array<std::string, 7> totals = {sj("合計先月残"), sj("合計諸費用"), sj("合計売上"),
                                          sj("合計請求"),   sj("合計入金額"), sj("合計調整額"),
                                          sj("合計残金")};
-    std::array<std::string, 3> tax_totals = {sj("合計10%対象"), sj("合計消費税10%"),
+    std::array<std::string, 3> tax_totals = {sj("合計10％対象"), sj("合計消費税10％"),
                                              sj("合計立替金")};
     std::string period = sj("請求期間");
     std::string number = sj("請求書番号");
@@ -622,7 +622,8 @@ void ItemExpansion::ChangeItem(const std::string& name, std::string& value, int&
             value = std::to_string(ti->tax_totals[static_cast<size_t>(x - w.tax_totals.begin())]);
     } else if (key == w.period || key == w.number || key == w.issue_date) {
         found = ti != nullptr;
-        if (ti) value = key == w.period ? ti->period : key == w.number ? ti->number : ti->issue_date;
+        if (ti)
+            value = key == w.period ? ti->period : key == w.number ? ti->number : ti->issue_date;
     } else if (DateWord(key, value) || MonthDay(key, value) || CompanyLine(key, value)) {
         found = true;
     } else if (!key.empty() && key[0] == '@') {
@@ -745,8 +746,8 @@ const std::vector<std::string>& ItemVocabulary() {
                               "@文字（ダイレクトモード）",
                               "^項目,分割文字,前または後,判定長（分割モード）",
                               "自社登録番号",
-                              "合計10%対象",
-                              "合計消費税10%",
+                              "合計10％対象",
+                              "合計消費税10％",
                               "合計立替金",
                               "請求期間",
                               "請求書番号",

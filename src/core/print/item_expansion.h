@@ -62,8 +62,8 @@ struct TotalInvoice {
     std::string address;    // 合計請求書住所
     // 合計先月残, 合計諸費用, 合計売上, 合計請求, 合計入金額, 合計調整額, 合計残金
     std::array<int64_t, 7> totals{};
-    // The qualified invoice's figures of the same records: 合計10%対象 (tax
-    // included, less 調整額), 合計消費税10% (once on that total), 合計立替金.
+    // The qualified invoice's figures of the same records: 合計10％対象 (tax
+    // included, less 調整額), 合計消費税10％ (once on that total), 合計立替金.
     std::array<int64_t, 3> tax_totals{};
     // How those figures are made (インボイス設定), set by whoever gathers.
     TaxRounding rounding = TaxRounding::Down;

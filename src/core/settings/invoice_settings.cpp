@@ -46,12 +46,10 @@ void InvoiceSettings::Read(const std::filesystem::path& start_dir) {
     if (h == HonorificCompany() || h == HonorificPerson()) honorific = h;
     const std::string dir = file.Text(3);
     // The file holds CP932; the folder's name is the file system's own.
-    archive_dir = dir.empty() ? std::filesystem::path()
-                              : [&] {
-                                  const std::string utf8 = Cp932ToUtf8Lenient(dir);
-                                  return std::filesystem::path(
-                                      std::u8string(utf8.begin(), utf8.end()));
-                              }();
+    archive_dir = dir.empty() ? std::filesystem::path() : [&] {
+        const std::string utf8 = Cp932ToUtf8Lenient(dir);
+        return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+    }();
     rest_of_fees_is_advance = file.Bool(4, false);
 }
 
@@ -63,9 +61,9 @@ void InvoiceSettings::Write(const std::filesystem::path& start_dir) const {
     } catch (const TextError& e) {
         throw SettingsFileError(std::string("控えの保存先の名前を保存できません。") + e.what());
     }
-    WriteSettingsFile(start_dir, kFileName,
-                      {TaxRoundingName(rounding), honorific, dir,
-                       BoolText(rest_of_fees_is_advance)});
+    WriteSettingsFile(
+        start_dir, kFileName,
+        {TaxRoundingName(rounding), honorific, dir, BoolText(rest_of_fees_is_advance)});
 }
 
 std::filesystem::path InvoiceSettings::ArchiveRoot(const std::filesystem::path& data_dir) const {

@@ -24,7 +24,7 @@ struct InvoiceSettings {
     static constexpr const char* kFileName = "RcInvoice.INI";
 
     TaxRounding rounding = TaxRounding::Down;
-    std::string honorific;  // 御中 or 様 (CP932); the default is 様
+    std::string honorific;              // 御中 or 様 (CP932); the default is 様
     std::filesystem::path archive_dir;  // empty: the default folder
     bool rest_of_fees_is_advance = false;
 

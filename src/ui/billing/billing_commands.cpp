@@ -73,19 +73,18 @@ PrintResult StatementPrintClick(ledgerwin::ReceiveDataForm& form, BillingService
 
     // The record's customer, or everyone of the month.
     std::vector<std::string> customers;
-    const std::string name = form.Ledger().RecordCount() > 0
-                                 ? form.Ledger().Text(ledger::rcv::kName)
-                                 : std::string();
+    const std::string name =
+        form.Ledger().RecordCount() > 0 ? form.Ledger().Text(ledger::rcv::kName) : std::string();
     const std::vector<std::string> everyone = billing::StatementCustomers(source, month);
     if (everyone.empty()) {
         questions.Inform(ShowEra(month) + sj("には、請求明細書を作る取引がありません。"));
         return PrintResult::Cancelled;
     }
     if (!name.empty()) {
-        const std::string text =
-            sj("請求明細書（") + ShowEra(month) + sj("）を発行します。\r\rはい：") + name +
-            sj(" 様の分だけ\rいいえ：この月のお客様全員（") + std::to_string(everyone.size()) +
-            sj(" 件、お客様ごとに1通）");
+        const std::string text = sj("請求明細書（") + ShowEra(month) +
+                                 sj("）を発行します。\r\rはい：") + name +
+                                 sj(" 様の分だけ\rいいえ：この月のお客様全員（") +
+                                 std::to_string(everyone.size()) + sj(" 件、お客様ごとに1通）");
         switch (questions.ConfirmYesNoCancel(text)) {
             case Answer::Yes:
                 customers = {name};
@@ -156,23 +155,23 @@ PrintResult StatementPrintClick(ledgerwin::ReceiveDataForm& form, BillingService
     };
     billing::StatementRunResult run;
     try {
-        run = billing::IssueStatements(issued, source, month, customers,
-                                       platform::WriteDocumentPdf, output);
+        run = billing::IssueStatements(issued, source, month, customers, platform::WriteDocumentPdf,
+                                       output);
     } catch (const std::exception& e) {
         questions.Error(Utf8ToCp932Lossy(std::string("請求明細書を発行できませんでした。\r") +
-                                         e.what() +
-                                         "\rこの請求書には番号を付けていません。"));
+                                         e.what() + "\rこの請求書には番号を付けていません。"));
         return PrintResult::Failed;
     }
     if (!run.without_records.empty())
         questions.Inform(billing::WithoutRecordsMessage(run.without_records, month));
     if (run.failed) {
-        questions.Error(sj("請求明細書の印刷ができなかったため、その請求書は発行していません（番号も"
-                           "使っていません）。") +
-                        (run.issued + run.reprinted > 0
-                             ? sj("\rそれまでの ") + std::to_string(run.issued + run.reprinted) +
-                                   sj(" 通は発行済みです。")
-                             : std::string()));
+        questions.Error(
+            sj("請求明細書の印刷ができなかったため、その請求書は発行していません（番号も"
+               "使っていません）。") +
+            (run.issued + run.reprinted > 0
+                 ? sj("\rそれまでの ") + std::to_string(run.issued + run.reprinted) +
+                       sj(" 通は発行済みです。")
+                 : std::string()));
         return PrintResult::Failed;
     }
     std::string numbers;

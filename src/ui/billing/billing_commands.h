@@ -24,8 +24,8 @@ class ReceiveDataForm;
 namespace ravelto::ui {
 
 struct BillingServices {
-    store::Database& db;      // the ledger's connection
-    store::Table* groups;     // RcTotalName.DB
+    store::Database& db;   // the ledger's connection
+    store::Table* groups;  // RcTotalName.DB
     const Clock& clock;
     DestinationChooser choose;
     PrintServices& print;

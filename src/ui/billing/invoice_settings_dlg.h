@@ -23,7 +23,7 @@ class TInvoiceSetDlg : public QDialog {
   public:
     struct Values {
         InvoiceSettings settings;
-        std::string registration_number;  // CP932, as typed
+        std::string registration_number;        // CP932, as typed
         std::filesystem::path default_archive;  // shown when no folder is chosen
     };
 

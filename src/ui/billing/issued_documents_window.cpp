@@ -99,11 +99,11 @@ TIssuedForm::TIssuedForm(store::Table& issued, fs::path archive_root, Questions&
 
     Grid = new QTableWidget(this);
     Grid->setObjectName(QStringLiteral("Grid"));
-    const QStringList captions = {
-        QStringLiteral("番号"),   QStringLiteral("発行日"),   QStringLiteral("種別"),
-        QStringLiteral("取引先"), QStringLiteral("請求期間"), QStringLiteral("請求額"),
-        QStringLiteral("10%対象"), QStringLiteral("消費税"),  QStringLiteral("立替金"),
-        QStringLiteral("訂正元")};
+    const QStringList captions = {QStringLiteral("番号"),     QStringLiteral("発行日"),
+                                  QStringLiteral("種別"),     QStringLiteral("取引先"),
+                                  QStringLiteral("請求期間"), QStringLiteral("請求額"),
+                                  QStringLiteral("10%対象"),  QStringLiteral("消費税"),
+                                  QStringLiteral("立替金"),   QStringLiteral("訂正元")};
     Grid->setColumnCount(static_cast<int>(captions.size()));
     Grid->setHorizontalHeaderLabels(captions);
     Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -131,12 +131,13 @@ TIssuedForm::TIssuedForm(store::Table& issued, fs::path archive_root, Questions&
     layout->addLayout(buttons);
 
     OpenFile = [](const fs::path& file) {
-        return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(file.string())));
+        return QDesktopServices::openUrl(
+            QUrl::fromLocalFile(QString::fromStdString(file.string())));
     };
     ChooseCsvFile = [this]() -> fs::path {
-        const QString name = QFileDialog::getSaveFileName(
-            this, QStringLiteral("CSVに書き出す"), QStringLiteral("発行済み請求書.csv"),
-            QStringLiteral("CSV ファイル (*.csv)"));
+        const QString name = QFileDialog::getSaveFileName(this, QStringLiteral("CSVに書き出す"),
+                                                          QStringLiteral("発行済み請求書.csv"),
+                                                          QStringLiteral("CSV ファイル (*.csv)"));
         return name.isEmpty() ? fs::path() : fs::path(name.toStdString());
     };
     connect(SearchBtn, &QPushButton::clicked, this, [this] { Search(); });
@@ -149,8 +150,8 @@ TIssuedForm::TIssuedForm(store::Table& issued, fs::path archive_root, Questions&
         }
         std::error_code ec;
         if (!fs::exists(file, ec)) {
-            questions_.Error(Utf8ToCp932Lossy("控えのファイル「" + file.string() +
-                                              "」が見つかりません。"));
+            questions_.Error(
+                Utf8ToCp932Lossy("控えのファイル「" + file.string() + "」が見つかりません。"));
             return;
         }
         if (!OpenFile(file))
@@ -209,16 +210,18 @@ void TIssuedForm::Show() {
         Grid->setItem(row, 6, Cell(Money(d.taxable), true));
         Grid->setItem(row, 7, Cell(Money(d.tax), true));
         Grid->setItem(row, 8, Cell(Money(d.advance), true));
-        Grid->setItem(row, 9,
-                      Cell(d.corrects ? QStringLiteral("訂正（%1）")
-                                            .arg(QString::fromStdString(
-                                                billing::DocumentNumberText(d.corrects)))
-                                      : QString()));
+        Grid->setItem(
+            row, 9,
+            Cell(d.corrects
+                     ? QStringLiteral("訂正（%1）")
+                           .arg(QString::fromStdString(billing::DocumentNumberText(d.corrects)))
+                     : QString()));
         total += d.billed;
     }
     Grid->resizeColumnsToContents();
     if (!found_.empty()) Grid->selectRow(0);
-    Summary->setText(QStringLiteral("%1 件　請求額の合計 ￥%2").arg(found_.size()).arg(Money(total)));
+    Summary->setText(
+        QStringLiteral("%1 件　請求額の合計 ￥%2").arg(found_.size()).arg(Money(total)));
 }
 
 fs::path TIssuedForm::SelectedFile() const {
@@ -232,7 +235,8 @@ bool TIssuedForm::ExportCsv(const fs::path& file) {
     out << billing::IssuedCsv(found_);
     out.close();
     if (!out) {
-        questions_.Error(Utf8ToCp932Lossy("ファイル「" + file.string() + "」に書き出せませんでした。"));
+        questions_.Error(
+            Utf8ToCp932Lossy("ファイル「" + file.string() + "」に書き出せませんでした。"));
         return false;
     }
     questions_.Inform(Utf8ToCp932Lossy(std::to_string(found_.size()) + " 件をファイル「" +

@@ -166,8 +166,7 @@ TEST_F(IssueTest, AnArchiveThatCannotBeWrittenStopsBeforeANumber) {
 }
 
 TEST_F(IssueTest, AnExistingFileIsNeverOverwritten) {
-    const fs::path taken =
-        Root() / "2026" / "03" / Utf8Path("20260331_山田商事_88000_000001.pdf");
+    const fs::path taken = Root() / "2026" / "03" / Utf8Path("20260331_山田商事_88000_000001.pdf");
     fs::create_directories(taken.parent_path());
     std::ofstream(taken) << "kept";
     IssuedDocuments docs(Db(), Root());

@@ -189,7 +189,8 @@ TEST_F(StatementTest, TheLayoutPlacesTheHeaderTheBlocksAndTheSummary) {
     ASSERT_NE(name, nullptr);
     EXPECT_EQ(name->x, layout::kLeft);
     EXPECT_NE(FindText(page, "登録番号：T8000012050002"), nullptr);
-    EXPECT_NE(FindText(page, "請求期間：令和０８年０３月０１日 ～ 令和０８年０３月３１日"), nullptr);
+    EXPECT_NE(FindText(page, "請求期間：令和０８年０３月０１日 ～ 令和０８年０３月３１日"),
+              nullptr);
     EXPECT_NE(FindText(page, "￥181,000"), nullptr);  // 今回請求額
     // The first line of the table right under its caption row.
     const PageText* first = FindText(page, "車検整備");

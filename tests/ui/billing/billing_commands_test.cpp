@@ -7,8 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTableWidget>
 #include <algorithm>
 #include <filesystem>
@@ -81,10 +83,10 @@ TEST_F(StatementPrintTest, TheCustomersStatementToPdfReadBackAndReprinted) {
     ASSERT_EQ(Run(Pdf("yamada.pdf")), PrintResult::Printed);
     const fs::path pdf = Workspace::StartDir() / "yamada.pdf";
     const std::string text = testing::PdfText(pdf);
-    for (const char* want : {"請求明細書", "請求書番号：000001", "登録番号：T8000012050002",
-                             "山田商事", "車検整備", "タイヤ交換", "今回請求額", "￥182,000",
-                             "10%対象（税込）", "￥132,000", "うち消費税（10%）", "￥12,000",
-                             "立替金（不課税）", "￥50,000", "切り捨て"})
+    for (const char* want :
+         {"下記のとおりご請求申し上げます。", "請求書番号：000001", "登録番号：T8000012050002",
+          "山田商事", "車検整備", "タイヤ交換", "今回請求額", "182,000", "10%対象（税込）",
+          "132,000", "うち消費税（10%）", "12,000", "立替金（不課税）", "50,000", "切り捨て"})
         EXPECT_NE(text.find(want), std::string::npos) << want;
     EXPECT_EQ(text.find("佐藤花子"), std::string::npos);
     EXPECT_EQ(Archived(), 1u);

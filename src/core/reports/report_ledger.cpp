@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <filesystem>
 #include <optional>
 #include <unordered_map>
 
@@ -144,7 +145,12 @@ ReportLedger ReadReportLedger(store::Database& db, int settle_day) {
     out.settle_day = settle_day;
     store::Table& receive = db.Open(ledger::ReceiveTable());
     store::Table& totals = db.Open(ledger::TotalsTable());
-    store::Table& groups = db.Open(accounting::TotalNameTable());
+    // Reading makes no file: a ledger without name groups has none.
+    std::error_code ec;
+    store::Table* groups = db.Find(accounting::TotalNameTable().name);
+    if (!groups &&
+        std::filesystem::is_regular_file(db.Directory() / accounting::TotalNameTable().name, ec))
+        groups = &db.Open(accounting::TotalNameTable());
     store::ReadSnapshot snapshot(db);
 
     std::unordered_map<std::string, int32_t> customer_index;
@@ -242,12 +248,13 @@ ReportLedger ReadReportLedger(store::Database& db, int settle_day) {
     std::vector<int> group_fields;
     for (int k = 0; k <= accounting::grp::kIncludedCount; ++k)
         group_fields.push_back(k);
-    store::ScanTable(groups, group_fields, [&](const store::ScanRow& r) {
-        std::vector<std::string> members{std::string(r.Text(0))};
-        for (int k = 1; k <= accounting::grp::kIncludedCount; ++k)
-            if (!r.Text(k).empty()) members.emplace_back(r.Text(k));
-        if (!members[0].empty() || members.size() > 1) out.groups.push_back(std::move(members));
-    });
+    if (groups)
+        store::ScanTable(*groups, group_fields, [&](const store::ScanRow& r) {
+            std::vector<std::string> members{std::string(r.Text(0))};
+            for (int k = 1; k <= accounting::grp::kIncludedCount; ++k)
+                if (!r.Text(k).empty()) members.emplace_back(r.Text(k));
+            if (!members[0].empty() || members.size() > 1) out.groups.push_back(std::move(members));
+        });
 
     out.by_customer.resize(out.jobs.size());
     for (size_t i = 0; i < out.jobs.size(); ++i)

@@ -13,13 +13,9 @@ void TReceiveDataForm::BuildReportMenu() {
     QMenu* menu = new QMenu(QStringLiteral("集計(&R)"), this);
     menu->setObjectName(QStringLiteral("Report1"));
     // Before ﾍﾙﾌﾟ, which stays last.
-    QAction* help = actions_.count("Contents1") ? Action("Contents1") : nullptr;
-    QMenu* help_menu = help ? qobject_cast<QMenu*>(help->parent()) : nullptr;
-    QAction* before = nullptr;
-    for (QAction* a : menuBar()->actions())
-        if (help_menu && a->menu() == help_menu) before = a;
-    if (before)
-        menuBar()->insertMenu(before, menu);
+    auto* help = findChild<QMenu*>(QStringLiteral("Help1"));
+    if (help)
+        menuBar()->insertMenu(help->menuAction(), menu);
     else
         menuBar()->addMenu(menu);
     const struct {

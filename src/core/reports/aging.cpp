@@ -26,8 +26,7 @@ struct Allocation {
     int64_t extra = 0;
 };
 
-Allocation Allocate(const std::vector<Lot>& lots, int64_t reductions) {
-    Allocation a;
+void Allocate(const std::vector<Lot>& lots, int64_t reductions, Allocation& a) {
     a.left.assign(lots.size(), 0);
     int64_t r = reductions;
     for (const Lot& l : lots)
@@ -39,7 +38,6 @@ Allocation Allocate(const std::vector<Lot>& lots, int64_t reductions) {
         r -= take;
     }
     a.extra = r;
-    return a;
 }
 
 // The balances carried out of one record by a closing, waiting for the
@@ -137,10 +135,9 @@ class CustomerAging {
     // the month before carried out: the one of the same vehicle of exactly
     // that amount (kept separate), all of the vehicle or all of the customer
     // when they add up to it (merged), else as much as there is, oldest first.
-    std::vector<Lot> Draw(const Job& job, int32_t index) {
-        std::vector<Lot> out;
+    void Draw(const Job& job, int32_t index, std::vector<Lot>& out) {
         const int64_t want = job.prev_total;
-        if (want == 0) return out;
+        if (want == 0) return;
         auto take = [&](Carried& c) {
             c.taken = true;
             out.insert(out.end(), c.lots.begin(), c.lots.end());
@@ -148,7 +145,7 @@ class CustomerAging {
         for (Carried& c : pool_)
             if (!c.taken && c.vehicle == job.vehicle && c.Sum() == want) {
                 take(c);
-                return out;
+                return;
             }
         for (bool same_vehicle : {true, false}) {
             int64_t sum = 0;
@@ -161,7 +158,7 @@ class CustomerAging {
             if (any && sum == want) {
                 for (Carried& c : pool_)
                     if (!c.taken && (!same_vehicle || c.vehicle == job.vehicle)) take(c);
-                return out;
+                return;
             }
         }
         int64_t rest = want;
@@ -190,20 +187,23 @@ class CustomerAging {
             l.untraced = true;
             out.push_back(l);
         }
-        return out;
     }
 
     void Age(const Job& job, int32_t index) {
-        std::vector<Lot> lots = Draw(job, index);
-        std::stable_sort(lots.begin(), lots.end(),
-                         [](const Lot& a, const Lot& b) { return a.day < b.day; });
+        std::vector<Lot>& lots = lots_;
+        lots.clear();
+        Draw(job, index, lots);
+        if (lots.size() > 1)
+            std::stable_sort(lots.begin(), lots.end(),
+                             [](const Lot& a, const Lot& b) { return a.day < b.day; });
         if (job.billed != 0) lots.push_back(Lot{job.day, job.period, job.billed, index, false});
         auto own = [&](int64_t extra) {
             // A credit left over is the record's own (a negative lot); a
             // negative payment adds to what the record owes.
             return Lot{job.day, job.period, -extra, index, false};
         };
-        const Allocation as_of = Allocate(lots, Reductions(job, false));
+        Allocation& as_of = as_of_allocation_;
+        Allocate(lots, Reductions(job, false), as_of);
         const bool carried_out =
             job.write_mode == 3 && ledger_.PeriodStart(job.period + 1) <= as_of_;
         if (!carried_out) {
@@ -218,7 +218,8 @@ class CustomerAging {
         }
         // What the closing carried (all payments counted) goes on to the next
         // month; what payments dated after the date took from it stays here.
-        const Allocation all = Allocate(lots, Reductions(job, true));
+        Allocation& all = all_allocation_;
+        Allocate(lots, Reductions(job, true), all);
         Carried c;
         c.vehicle = job.vehicle;
         for (size_t i = 0; i < lots.size(); ++i) {
@@ -248,6 +249,9 @@ class CustomerAging {
     std::vector<Carried> pool_;  // carried into the period being aged
     std::vector<Carried> next_;  // carried out of it
     int64_t pending_ = 0;        // carried into the period's records dated after the date
+    // Scratch of Age, kept so that a record costs no allocation.
+    std::vector<Lot> lots_;
+    Allocation as_of_allocation_, all_allocation_;
 };
 
 }  // namespace

@@ -44,11 +44,18 @@ std::optional<ParsedDate> Parse(std::string_view text) {
     return ParsedDate{*month, day};
 }
 
+// Looked up by string_view: a record's text costs no copy unless it is new.
+struct TextHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+using TextIndex = std::unordered_map<std::string, int32_t, TextHash, std::equal_to<>>;
+
 class Interner {
   public:
     explicit Interner(std::vector<std::string>& store) : store_(store) {}
     int32_t operator()(std::string_view text) {
-        auto it = index_.find(std::string(text));
+        auto it = index_.find(text);
         if (it != index_.end()) return it->second;
         const auto n = static_cast<int32_t>(store_.size());
         store_.emplace_back(text);
@@ -58,7 +65,7 @@ class Interner {
 
   private:
     std::vector<std::string>& store_;
-    std::unordered_map<std::string, int32_t> index_;
+    TextIndex index_;
 };
 
 }  // namespace
@@ -153,8 +160,8 @@ ReportLedger ReadReportLedger(store::Database& db, int settle_day) {
         groups = &db.Open(accounting::TotalNameTable());
     store::ReadSnapshot snapshot(db);
 
-    std::unordered_map<std::string, int32_t> customer_index;
-    std::unordered_map<std::string, int32_t> vehicle_index;
+    TextIndex customer_index;
+    TextIndex vehicle_index;
     Interner text(out.texts);
     text("");
     const std::vector<int> fields = {
@@ -196,21 +203,28 @@ ReportLedger ReadReportLedger(store::Database& db, int settle_day) {
             j.day = DayNumber(d);
             j.period = PeriodIndex(MonthOfDate(d, settle_day));
         }
-        const std::string name(r.Text(2));
-        auto [it, added] = customer_index.emplace(name, static_cast<int32_t>(out.customers.size()));
-        if (added) out.customers.push_back(Customer{name, {}, {}, {}, {}});
-        Customer& c = out.customers[static_cast<size_t>(it->second)];
+        auto index_of = [](TextIndex& index, std::string_view text, size_t next) {
+            auto it = index.find(text);
+            if (it != index.end()) return std::pair{it->second, false};
+            index.emplace(std::string(text), static_cast<int32_t>(next));
+            return std::pair{static_cast<int32_t>(next), true};
+        };
+        const auto [customer, added] = index_of(customer_index, r.Text(2), out.customers.size());
+        if (added) out.customers.push_back(Customer{std::string(r.Text(2)), {}, {}, {}, {}});
+        Customer& c = out.customers[static_cast<size_t>(customer)];
         // The latest record says where the customer is now.
-        if (!r.Text(1).empty()) c.furigana = r.Text(1);
-        if (!r.Text(6).empty()) c.postal = r.Text(6);
-        if (!r.Text(7).empty()) c.address = r.Text(7);
-        if (!r.Text(8).empty()) c.phone = r.Text(8);
-        j.customer = it->second;
-        const std::string reg(r.Text(4));
-        auto [v, vadded] = vehicle_index.emplace(reg, static_cast<int32_t>(out.vehicles.size()));
-        if (vadded) out.vehicles.push_back(Vehicle{reg, {}});
-        if (!r.Text(5).empty()) out.vehicles[static_cast<size_t>(v->second)].car = r.Text(5);
-        j.vehicle = v->second;
+        auto keep = [](std::string& field, std::string_view value) {
+            if (!value.empty() && field != value) field = value;
+        };
+        keep(c.furigana, r.Text(1));
+        keep(c.postal, r.Text(6));
+        keep(c.address, r.Text(7));
+        keep(c.phone, r.Text(8));
+        j.customer = customer;
+        const auto [vehicle, vadded] = index_of(vehicle_index, r.Text(4), out.vehicles.size());
+        if (vadded) out.vehicles.push_back(Vehicle{std::string(r.Text(4)), {}});
+        keep(out.vehicles[static_cast<size_t>(vehicle)].car, r.Text(5));
+        j.vehicle = vehicle;
         j.title = text(r.Text(3));
         j.prev_advance = r.Int(9);
         j.prev_receivable = r.Int(10);

@@ -527,8 +527,9 @@ PrintResult ReportWindow::PrintLetters() {
         const PrintResult result =
             PrintListPrintout(reports::LetterPrintout(candidates_, company, letter, sent),
                               *destination, context_.print);
-        // Recorded only once printed: a cancelled or failed print is no letter sent.
-        if (result == PrintResult::Printed && !destination->preview) {
+        // Recorded only once printed: a cancelled or failed print, or a
+        // preview closed without printing, is no letter sent.
+        if (result == PrintResult::Printed) {
             std::vector<reports::ReminderRecord> sent_records;
             for (const auto& c : candidates_)
                 sent_records.push_back(

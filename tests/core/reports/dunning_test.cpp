@@ -4,6 +4,7 @@
 #include "core/reports/dunning.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include "core/reports/report_ledger_fixture.h"
 #include "core/reports/report_table.h"
@@ -81,6 +82,32 @@ TEST_F(DunningTest, LevelRisesWhileTheSameDebtStaysAndRecordsAreKept) {
     EXPECT_EQ(yamada.overdue, 1000);
     EXPECT_EQ(yamada.level, 1);
     EXPECT_EQ(yamada.previous.size(), 4u);
+}
+
+// Letters recorded together are recorded all or none: a write refused half-way
+// leaves no record of any of them.
+TEST_F(DunningTest, LettersAreRecordedAllOrNone) {
+    const std::filesystem::path dir = Dir();
+    { ReminderBook open(dir); }
+    sqlite3* c = nullptr;
+    ASSERT_EQ(sqlite3_open((dir / "RcReminder.DB").string().c_str(), &c), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(c,
+                           "CREATE TRIGGER refuse BEFORE INSERT ON RcReminder "
+                           "WHEN (SELECT count(*) FROM RcReminder) >= 1 "
+                           "BEGIN SELECT RAISE(ABORT, 'disk full'); END",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(c);
+    ReminderBook book(dir);
+    DunningOptions one = Options();
+    one.overdue_months = 1;
+    std::vector<DunningCandidate> list = SelectForReminder(Read(), one, {});
+    ASSERT_EQ(list.size(), 2u);
+    std::vector<ReminderRecord> sent;
+    for (const auto& candidate : list)
+        sent.push_back(ReminderOf(candidate, {2002, 12, 1}, {2002, 12, 15}));
+    EXPECT_THROW(book.Record(sent), store::StoreError);
+    EXPECT_TRUE(book.All().empty());
 }
 
 TEST_F(DunningTest, LetterNamesShopCustomerJobsDeadlineAndAccount) {

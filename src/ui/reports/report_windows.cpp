@@ -396,8 +396,12 @@ void ReportWindow::Refresh() {
                 dunning_.overdue_months = months_spin_->value();
                 dunning_.minimum = minimum_spin_->value();
                 dunning_.by_group = ByGroup();
-                reports::ReminderBook book(context_.db.Directory());
-                candidates_ = reports::SelectForReminder(ledger_, dunning_, book.All());
+                // Nothing sent yet: no table is made just to read it.
+                std::vector<reports::ReminderRecord> history;
+                std::error_code ec;
+                if (std::filesystem::is_regular_file(context_.db.Directory() / "RcReminder.DB", ec))
+                    history = reports::ReminderBook(context_.db.Directory()).All();
+                candidates_ = reports::SelectForReminder(ledger_, dunning_, history);
                 Show(reports::DunningTable(candidates_, dunning_));
                 break;
             }
@@ -497,8 +501,9 @@ void ReportWindow::ExportCsv() {
         if (!out) {
             std::error_code ec;
             std::filesystem::remove(temp, ec);
-            Message(context_.questions, MessageKind::Error,
-                    sj("「") + Utf8ToCp932(file->filename().string()) + sj("」に書き込めません。"));
+            Message(
+                context_.questions, MessageKind::Error,
+                sj("CSVファイルを書き込めません。保存先のフォルダと空き容量を確かめてください。"));
             return;
         }
     }

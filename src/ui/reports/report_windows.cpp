@@ -323,7 +323,11 @@ void ReportWindow::Refresh() {
         };
         if (month_ == 0) month_ = newest;
         if (last_ == 0) last_ = newest;
-        if (first_ == 0) first_ = std::max(oldest, last_ - 11);
+        if (first_ == 0) first_ = last_ - 11;
+        // Months the ledger does not have are the nearest it has.
+        month_ = std::clamp(month_, oldest, newest);
+        last_ = std::clamp(last_, oldest, newest);
+        first_ = std::clamp(first_, oldest, last_);
         month_ = chosen(month_box_, month_);
         if (from_box_ && from_box_->currentIndex() >= 0 && periods == periods_)
             first_ = chosen(from_box_, first_);

@@ -122,6 +122,10 @@ TEST_F(ReportWindowsTest, BalanceListPrintsToPdfAndExportsCsv) {
     EXPECT_NE(text.find("売掛金残高一覧表"), std::string::npos) << text;
     EXPECT_NE(text.find("平成１４年１２月分"), std::string::npos);
     EXPECT_NE(text.find(total), std::string::npos);
+    // Columns stand apart as the blanks between them say.
+    const fs::path pdf = Workspace::StartDir() / "balance.pdf";
+    EXPECT_GT(testing::WordEdge(pdf, 1, "前月残", "xMin"),
+              testing::WordEdge(pdf, 1, "得意先", "xMax") + 20);
 
     const fs::path csv = Workspace::StartDir() / "list.csv";
     questions_.Then(std::optional<fs::path>(csv)).Then(Answer::Yes);

@@ -344,10 +344,8 @@ print::ListPrintout LetterPrintout(const std::vector<DunningCandidate>& candidat
             add(ListLineKind::Record, Pad("", 24, false) + Pad(sj("過入金分"), 40, false) +
                                           Pad(sj("￥") + Separated(-c.credit), 18, true));
         add(ListLineKind::Record, std::string(kWidth, '-'));
-        add(ListLineKind::Totals,
-            Pad("", 24, false) + Pad(sj("ご請求残高合計"), 40, false) +
-                Pad(sj("￥") + Separated(c.open), 18, true),
-            11);
+        add(ListLineKind::Totals, Pad("", 24, false) + Pad(sj("ご請求残高合計"), 40, false) +
+                                      Pad(sj("￥") + Separated(c.open), 18, true));
         add(ListLineKind::Blank, "");
         add(ListLineKind::Record, sj("お支払期限　") + ShownDate(deadline));
         if (!letter.bank_account.empty())

@@ -282,8 +282,7 @@ PrintResult ReceivablesChartWindow::Print() {
     job.name = QStringLiteral("売掛金の状況");
     job.documents = 1;
     const reports::ReceivablesChart data = view_->Data();
-    ChartStyle style;
-    style.title_band = QColor(220, 225, 235);
+    const ChartStyle style = view_->Style();
     job.paint = [data, style](int, QPrinter& printer, QPainter& painter) {
         const QRectF page = printer.pageLayout().paintRectPixels(printer.resolution());
         // Landscape proportions whatever the paper: the picture keeps its shape.

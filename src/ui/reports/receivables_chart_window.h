@@ -49,6 +49,7 @@ class ReceivablesChartView : public QWidget {
     void SetData(reports::ReceivablesChart data, ChartStyle style);
     const reports::ReceivablesChart& Data() const { return data_; }
     const ChartHits& Hits() const { return hits_; }
+    const ChartStyle& Style() const { return style_; }
     std::function<void(int month)> BarClicked;
     std::function<void(int customer)> CustomerClicked;
 

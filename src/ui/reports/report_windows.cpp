@@ -127,7 +127,16 @@ void ReportWindow::Build() {
         date_edit_->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
         date_edit_->setDate(QDateOf(context_.clock.Today()));
         top->addWidget(date_edit_);
-        connect(date_edit_, &QDateEdit::dateChanged, this, [this] {
+        // The date as the ledger shows dates (in 令和 while the option is on).
+        auto* era = new QLabel(this);
+        era->setObjectName(QStringLiteral("EraDateLabel"));
+        top->addWidget(era);
+        auto show_era = [this, era] {
+            era->setText(ToQ(reports::ShownDate(DateOf(date_edit_->date()))));
+        };
+        show_era();
+        connect(date_edit_, &QDateEdit::dateChanged, this, [this, show_era] {
+            show_era();
             if (!filling_) Refresh();
         });
     }

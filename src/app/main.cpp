@@ -34,6 +34,7 @@
 #include "ui/print/print_set_command.h"
 #include "ui/print/tool_edit_form.h"
 #include "ui/qt_questions.h"
+#include "ui/reports/report_windows.h"
 
 namespace {
 
@@ -177,6 +178,12 @@ int main(int argc, char** argv) {
     form->UseBillingCommand("Issued1", [&] { ui::IssuedClick(form->Core(), billing); });
     form->UseBillingCommand("InvoiceSet1",
                             [&] { ui::InvoiceSetClick(form->Core(), questions, form.get()); });
+    // 集計(&R): the report windows, made on first use and kept for the run.
+    ui::ReportWindows reports(
+        ui::ReportContext{*db, start_dir, [&] { return form->Core().State().SettleDay; }, clock,
+                          questions, print_services, print_dialog.Chooser()},
+        form.get());
+    form->UseReports([&](int kind) { reports.Open(static_cast<ui::ReportKind>(kind)); });
     QObject::connect(form.get(), &ui::TReceiveDataForm::Closed, &app, &QApplication::quit,
                      Qt::QueuedConnection);
     const auto created = Steady::now();

@@ -125,6 +125,10 @@ class TReceiveDataForm : public QMainWindow {
     void UseBillingCommand(const char* action, std::function<void()> command) {
         billing_commands_[action] = std::move(command);
     }
+    // 集計(&R): `open`(k) shows report k (0 売掛金残高一覧表, 1 売掛金年齢表,
+    // 2 得意先元帳, 3 督促状, 4 売掛金の状況) as a command of the window. Unset,
+    // the entries do nothing.
+    void UseReports(std::function<void(int report)> open) { reports_ = std::move(open); }
 
   signals:
     // The window has closed: the program ends (other windows, such as the
@@ -141,6 +145,7 @@ class TReceiveDataForm : public QMainWindow {
     void BuildTopBar();
     void BuildTabArea();
     void BuildMenus();
+    void BuildReportMenu();  // receive_data_form_reports.cpp
     void LayOut();
     // The top bar: its boxes follow the panel shown (確定 or the personal
     // view's buttons).
@@ -223,6 +228,7 @@ class TReceiveDataForm : public QMainWindow {
     std::function<void()> print_designer_;
     std::map<std::string, std::function<void()>> billing_commands_;
     void BillingCommand(const char* action);
+    std::function<void(int)> reports_;
 };
 
 }  // namespace ravelto::ui

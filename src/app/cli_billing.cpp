@@ -208,6 +208,10 @@ int Statement(int argc, char** argv) {
             });
         if (!run.without_records.empty())
             std::cerr << U(billing::WithoutRecordsMessage(run.without_records, *month)) << "\n";
+        if (run.results.empty() && run.without_records.empty()) {
+            std::cerr << U(ShowEra(*month)) << "には、請求明細書を作る取引がありません。\n";
+            return 1;
+        }
         for (size_t i = 0; i < run.results.size(); ++i) {
             const billing::IssueResult& r = run.results[i];
             std::cout << (r.outcome == billing::IssueOutcome::Issued ? "発行 " : "再印刷 ")

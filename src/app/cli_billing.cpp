@@ -194,15 +194,26 @@ int Statement(int argc, char** argv) {
         source.clock = &clock;
         billing::IssuedDocuments issued(db, settings.ArchiveRoot(data_dir));
         std::vector<std::string> written;
+        // The archive's copy is written first; the file asked for is the same
+        // document, copied rather than drawn again. A reprint draws it.
+        fs::path drawn;
+        auto archive_pdf = [&](const billing::DocumentPages& pages, const fs::path& file) {
+            platform::WriteDocumentPdf(pages, file);
+            drawn = file;
+        };
         const auto run = billing::IssueStatements(
-            issued, source, *month, customers, platform::WriteDocumentPdf,
+            issued, source, *month, customers, archive_pdf,
             [&](const billing::DocumentPages& pages, const billing::Statement& s) {
                 const auto files = print::InvoiceFilesPerCustomer(
                     {s.customer}, ShowEra(s.period_label), [&](const std::string& name) {
                         return fs::exists(fs::path(pdf_dir) / billing::Utf8Path(U(name)));
                     });
                 const fs::path file = fs::path(pdf_dir) / billing::Utf8Path(U(files.at(0).name));
-                platform::WriteDocumentPdf(pages, file);
+                if (drawn.empty())
+                    platform::WriteDocumentPdf(pages, file);
+                else
+                    fs::copy_file(drawn, file);
+                drawn.clear();
                 written.push_back(file.string());
                 return true;
             });

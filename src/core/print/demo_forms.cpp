@@ -10,6 +10,7 @@
 #include "core/print/print_forms.h"
 #include "core/store/record_store.h"
 #include "core/text/cp932.h"
+#include "core/text/path_text.h"
 
 namespace ravelto::print {
 
@@ -95,7 +96,8 @@ class Canvas {
         std::ofstream stream(file, std::ios::binary | std::ios::trunc);
         stream.write(out.data(), static_cast<std::streamsize>(out.size()));
         if (!stream.flush())
-            throw std::runtime_error("用紙の画像「" + file.string() + "」を書き込めませんでした。");
+            throw std::runtime_error("用紙の画像「" + PathUtf8(file) +
+                                     "」を書き込めませんでした。");
     }
 
   private:

@@ -27,6 +27,14 @@ export HOME="$work/home" WINEPREFIX="$work/wine" WINEDEBUG=-all
 # No Mono, no Gecko: a console program needs neither, and asking for them
 # would wait on a dialog.
 export WINEDLLOVERRIDES="mscoree,mshtml="
+# A Japanese Windows: Wine takes the ANSI code page (932) from the locale,
+# and the Linux file names of what it writes (UTF-8) from its character set,
+# so the locale must be there: made here, nothing is installed. The Linux
+# tool runs in the C locale.
+mkdir -p "$work/locale"
+localedef -i ja_JP -f UTF-8 "$work/locale/ja_JP.UTF-8" >"$work/localedef.log" 2>&1 ||
+  { cat "$work/localedef.log" >&2; fail "localedef could not make ja_JP.UTF-8 (package locales, scripts/setup-debian.sh)."; }
+wine_locale=(env LOCPATH="$work/locale" LC_ALL=ja_JP.UTF-8)
 mkdir -p "$HOME"
 
 started=$SECONDS
@@ -47,14 +55,14 @@ if command -v x86_64-w64-mingw32-objdump >/dev/null; then
   done
 fi
 
-wineboot -i >"$work/wineboot.log" 2>&1 || { cat "$work/wineboot.log" >&2; fail "wineboot failed"; }
+"${wine_locale[@]}" wineboot -i >"$work/wineboot.log" 2>&1 || { cat "$work/wineboot.log" >&2; fail "wineboot failed"; }
 # One Wine server for every program below: a server of its own for each
 # would start again each time.
 wineserver -p
 booted=$SECONDS
 
 # The core's tests.
-"$wine" "$tests_exe" --gtest_brief=1 >"$work/tests.log" 2>&1
+"${wine_locale[@]}" "$wine" "$tests_exe" --gtest_brief=1 >"$work/tests.log" 2>&1
 rc=$?
 grep -E '^\[  (FAILED|SKIPPED) |^\[==========\]|^\[  PASSED' "$work/tests.log" | sort | uniq -c | sort -rn | head -60
 if [ "$rc" -ne 0 ]; then
@@ -64,7 +72,7 @@ fi
 tested=$SECONDS
 
 # The command-line tool: the same ledger on both systems, the same backup.
-win() { (cd "$1" && shift && "$wine" "$cli_exe" "$@"); }
+win() { (cd "$1" && shift && "${wine_locale[@]}" "$wine" "$cli_exe" "$@"); }
 mkdir -p "$work/linux" "$work/windows" "$work/back"
 month="$(date +%Y%m)"
 gen=(generate --records "$records" --seed 7 --month "$month" --dir CARDATA)

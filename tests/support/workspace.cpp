@@ -86,7 +86,14 @@ void UnsetEnvironment(const char* name) {
 
 bool MayWrite(const std::filesystem::path& path) {
 #ifdef _WIN32
-    return ::_waccess(path.c_str(), 2) == 0;
+    // A read-only attribute that Wine run as root does not keep to counts
+    // as no attribute: try it.
+    if (std::filesystem::is_directory(path)) return ::_waccess(path.c_str(), 2) == 0;
+    HANDLE h = ::CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                             nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    ::CloseHandle(h);
+    return true;
 #else
     return ::access(path.c_str(), W_OK) == 0;
 #endif

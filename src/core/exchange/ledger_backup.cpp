@@ -101,7 +101,7 @@ class TemporaryFile {
         std::filesystem::rename(path_, target_, ec);
         if (ec) FileError(target_, "を置き換えられません（" + ec.message() + "）。");
 #else
-        const std::string why = store::ReplaceFile(path_, target_);
+        const std::string why = store::ReplaceByRename(path_, target_);
         if (!why.empty()) FileError(target_, "を置き換えられません。" + why);
 #endif
         renamed_ = true;

@@ -277,8 +277,8 @@ void WriteDemoForms(store::Database& db, const std::filesystem::path& start_dir)
     if (forms.Count() > 0) throw std::runtime_error("印刷フォームが既にあります。");
     const std::string invoice = sj("請求書");
     const std::string total = sj("合計請求書");
-    WriteFormBackground(start_dir / Cp932ToUtf8(invoice + sj("用紙.bmp")), false);
-    WriteFormBackground(start_dir / Cp932ToUtf8(total + sj("用紙.bmp")), true);
+    WriteFormBackground(start_dir / PathFromUtf8(Cp932ToUtf8(invoice + sj("用紙.bmp"))), false);
+    WriteFormBackground(start_dir / PathFromUtf8(Cp932ToUtf8(total + sj("用紙.bmp"))), true);
     {
         store::Transaction transaction(db);
         WriteForm(forms, 1, invoice, invoice + sj("用紙"), false, false);

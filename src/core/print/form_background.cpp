@@ -62,7 +62,7 @@ std::optional<fs::path> FormImageFile(const fs::path& dir, const std::string& ba
 }
 
 fs::path BlankImageFile(const fs::path& dir) {
-    return dir / fs::path("白地.jpg");
+    return dir / PathFromUtf8("白地.jpg");
 }
 
 fs::path PreviewImageFile(const fs::path& dir, const std::string& base) {

@@ -210,7 +210,7 @@ void WriteSettingsFile(const std::filesystem::path& file, const std::vector<std:
         std::filesystem::remove(temp, ignored);
         ThrowWrite(file, written ? EIO : err);
     }
-    const std::string why = store::ReplaceFile(temp, file);
+    const std::string why = store::ReplaceByRename(temp, file);
     if (!why.empty()) {
         std::error_code ignored;
         std::filesystem::remove(temp, ignored);

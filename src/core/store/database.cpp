@@ -366,7 +366,7 @@ void PutInPlace(const fs::path& temp, const fs::path& file, const std::string& n
 #ifdef _WIN32
     // Windows has no flush of a folder: the rename is written through.
     if (!FlushFileToDisk(temp)) fail("ディスクに書き出せません");
-    const std::string why = ReplaceFile(temp, file);
+    const std::string why = ReplaceByRename(temp, file);
     if (!why.empty()) fail(why);
 #else
     int fd = ::open(temp.c_str(), O_RDONLY);

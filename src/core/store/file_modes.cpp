@@ -5,6 +5,8 @@
 
 #ifdef _WIN32
 #include <cstdio>
+
+#include "core/store/file_replace.h"
 #else
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -139,7 +141,7 @@ void MakeFolders(const fs::path& folder, std::error_code& ec) {
 bool MakeEmptyFile(const fs::path& file, std::error_code& ec) {
     ec.clear();
     // "x": never over a file that is there.
-    std::FILE* f = ::_wfopen(file.c_str(), L"wbx");
+    std::FILE* f = OpenFile(file, "wbx");
     if (f == nullptr) {
         if (errno != EEXIST) ec = std::error_code(errno, std::generic_category());
         return false;

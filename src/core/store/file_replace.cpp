@@ -6,7 +6,9 @@
 #include <string_view>
 
 #ifdef _WIN32
+#include <fcntl.h>
 #include <io.h>
+#include <sys/stat.h>
 #include <windows.h>
 #else
 #include <fcntl.h>
@@ -60,7 +62,23 @@ std::string SystemReason(DWORD err) {
 }  // namespace
 
 std::FILE* OpenFile(const std::filesystem::path& file, const char* mode) {
-    return ::_wfopen(file.c_str(), WideMode(mode).c_str());
+    // The C library of Windows knows no "x": it would write over the file.
+    if (std::strchr(mode, 'x') == nullptr) return ::_wfopen(file.c_str(), WideMode(mode).c_str());
+    std::string plain;
+    for (const char* p = mode; *p; ++p)
+        if (*p != 'x') plain += *p;
+    int flags = _O_CREAT | _O_EXCL | _O_BINARY;
+    flags |= std::strchr(mode, '+') != nullptr ? _O_RDWR : _O_WRONLY;
+    const int fd = ::_wopen(file.c_str(), flags, _S_IREAD | _S_IWRITE);
+    if (fd < 0) return nullptr;
+    std::FILE* f = ::_wfdopen(fd, WideMode(plain.c_str()).c_str());
+    if (f == nullptr) {
+        const int err = errno;
+        ::_close(fd);
+        ::_wremove(file.c_str());
+        errno = err;
+    }
+    return f;
 }
 
 bool FlushToDisk(std::FILE* f) {
@@ -79,7 +97,8 @@ bool FlushFileToDisk(const std::filesystem::path& file) {
     return ok;
 }
 
-std::string ReplaceFile(const std::filesystem::path& temp, const std::filesystem::path& target) {
+std::string ReplaceByRename(const std::filesystem::path& temp,
+                            const std::filesystem::path& target) {
     DWORD err = 0;
     for (int attempt = 0; attempt < std::max(1, g_retry.tries); ++attempt) {
         if (attempt > 0) ::Sleep(static_cast<DWORD>(g_retry.pause_ms));
@@ -116,7 +135,8 @@ bool FlushFileToDisk(const std::filesystem::path& file) {
 }
 
 // One rename: the system does not refuse it for a reader holding the file.
-std::string ReplaceFile(const std::filesystem::path& temp, const std::filesystem::path& target) {
+std::string ReplaceByRename(const std::filesystem::path& temp,
+                            const std::filesystem::path& target) {
     if (::rename(temp.c_str(), target.c_str()) == 0) return {};
     const int err = errno;
     if (err == EACCES || err == EPERM || err == EBUSY) return HeldFileReason();

@@ -25,9 +25,9 @@ bool FlushFileToDisk(const std::filesystem::path& file);
 // MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH). Empty when done;
 // otherwise why not, in the user's words with what to do, for a message that
 // names the file. `temp` is left where it was.
-std::string ReplaceFile(const std::filesystem::path& temp, const std::filesystem::path& target);
+std::string ReplaceByRename(const std::filesystem::path& temp, const std::filesystem::path& target);
 
-// How long ReplaceFile keeps trying while the file is held: the number of
+// How long ReplaceByRename keeps trying while the file is held: the number of
 // tries and the pause between them (tests shorten it).
 struct ReplaceRetry {
     int tries = 20;
@@ -35,7 +35,7 @@ struct ReplaceRetry {
 };
 void SetReplaceRetry(ReplaceRetry retry);
 
-// The reason ReplaceFile gives when another program holds the file.
+// The reason ReplaceByRename gives when another program holds the file.
 std::string HeldFileReason();
 
 }  // namespace ravelto::store

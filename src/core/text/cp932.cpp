@@ -136,14 +136,35 @@ class CodePage {
     bool Whole(std::string_view in, std::string& out) const {
         bool ok = false;
         if (direction_ == Direction::FromCp932) {
+            if (HasWindowsOnlyByte(in)) return false;
             const std::wstring wide = Wide(932, in, ok);
             return ok && Narrow(CP_UTF8, wide, out);
         }
         std::wstring wide = Wide(CP_UTF8, in, ok);
         if (!ok) return false;
-        for (wchar_t& c : wide)
+        for (wchar_t& c : wide) {
+            if (IsWindowsOnlyCharacter(c)) return false;
             c = AsWindowsWrites(c);
+        }
         return Narrow(932, wide, out);
+    }
+
+    // Windows reads the single byte 0x80 (as U+0080) where glibc refuses it;
+    // 0xA0 and 0xFD to 0xFF, which Windows's table maps to private-use
+    // characters, as well.
+    static bool IsWindowsOnlySingle(unsigned char b) { return b == 0x80 || b == 0xA0 || b >= 0xFD; }
+    static bool HasWindowsOnlyByte(std::string_view in) {
+        for (size_t i = 0; i < in.size(); ++i) {
+            const unsigned char b = static_cast<unsigned char>(in[i]);
+            if (IsLeadByte(b))
+                ++i;
+            else if (IsWindowsOnlySingle(b))
+                return true;
+        }
+        return false;
+    }
+    static bool IsWindowsOnlyCharacter(wchar_t c) {
+        return c == L'\u0080' || (c >= L'\uF8F0' && c <= L'\uF8F3');
     }
 
     // The character Windows writes as the code glibc writes `c` as.

@@ -540,6 +540,10 @@ TEST_F(InvoicingImportTest, ByNameAnInvoiceNeverOverwritesARecordHoldingAnother)
 }
 
 TEST_F(InvoicingImportTest, DetailsAndFeeLinesComeWithDisplayedItemsOff) {
+#ifdef _WIN32
+    GTEST_SKIP() << "removes the invoicing program's tables while the ledger holds them open, "
+                    "which Windows does not allow";
+#endif
     struct Case {
         const char* why;
         bool item_names_34_33;

@@ -223,7 +223,8 @@ TEST_F(LedgerBackupTest, AnEarlierBackupHeldByAnotherProgramIsNamedWithAdvice) {
     EXPECT_EQ(ReadFileBytes(earlier), "old");
     std::vector<std::string> left;
     for (const auto& entry : fs::directory_iterator(Workspace::StartDir()))
-        left.push_back(PathUtf8(entry.path().filename()));
+        if (entry.path().filename() != "User.INI")
+            left.push_back(PathUtf8(entry.path().filename()));
     EXPECT_EQ(left, std::vector<std::string>{"日次.CSV"});
     // Let go of, it is replaced.
     WriteBackup(ledger_, totals_, earlier, false, &db_);
@@ -241,9 +242,12 @@ TEST(BackupFileNames, ExtensionBecomesCsvAndAddressBookIsRecognised) {
         {"/d/X.TXT", "/d/X.CSV", false},
         {"/d/X", "/d/X.CSV", false},
         {"/d/a.b.csv", "/d/a.b.CSV", false},
-        {"/d/住所録2002.csv", "/d/住所録2002.CSV", true},
+        {u8"/d/住所録2002.csv", u8"/d/住所録2002.CSV", true},
+#ifndef _WIN32
+        // A name built from stored text: Windows makes its paths from wide text only.
         {fs::path(sj("/d/旧住所録.txt")), fs::path(sj("/d/旧住所録.CSV")), true},
-        {"/住所録/X.csv", "/住所録/X.CSV", false},
+#endif
+        {u8"/住所録/X.csv", u8"/住所録/X.CSV", false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(BackupFileFor(c.chosen), c.file) << c.chosen;
@@ -332,7 +336,7 @@ TEST_F(BackupCommandTest, CancelOrAnAddressBookNameWritesNothing) {
     questions_.Then(std::optional<PeriodResult>());
     form.Back1Click();
     form.BackupPeriodLimitClick();
-    questions_.Then(std::optional<fs::path>(Workspace::StartDir() / "住所録.csv"));
+    questions_.Then(std::optional<fs::path>(Workspace::StartDir() / u8"住所録.csv"));
     questions_.Then(Answer::Ok);
     form.Back1Click();
 

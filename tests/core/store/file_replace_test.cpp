@@ -56,17 +56,17 @@ TEST(FileNames, EveryNameIsWrittenAndReadAsItIsTyped) {
               (std::vector<std::string>{"Ünïcödé 한글 😀.INI", "顧客台帳①.CSV", "ｶﾅ ～－∥.txt"}));
 }
 
-TEST(ReplaceFile, TheNewFileTakesTheOldOnesPlace) {
+TEST(ReplaceByRename, TheNewFileTakesTheOldOnesPlace) {
     const fs::path dir = Workspace::StartDir();
     WriteFileBytes(dir / "a.CSV", "old");
     WriteFileBytes(dir / "a.CSV.tmp", "new");
     EXPECT_TRUE(FlushFileToDisk(dir / "a.CSV.tmp"));
-    EXPECT_EQ(ReplaceFile(dir / "a.CSV.tmp", dir / "a.CSV"), "");
+    EXPECT_EQ(ReplaceByRename(dir / "a.CSV.tmp", dir / "a.CSV"), "");
     EXPECT_EQ(ReadFileBytes(dir / "a.CSV"), "new");
     EXPECT_EQ(Names(dir), std::vector<std::string>{"a.CSV"});
     // Where there was none.
     WriteFileBytes(dir / "b.tmp", "b");
-    EXPECT_EQ(ReplaceFile(dir / "b.tmp", dir / "b.CSV"), "");
+    EXPECT_EQ(ReplaceByRename(dir / "b.tmp", dir / "b.CSV"), "");
     EXPECT_EQ(ReadFileBytes(dir / "b.CSV"), "b");
 }
 
@@ -78,14 +78,14 @@ HANDLE Hold(const fs::path& file) {
                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
-TEST(ReplaceFile, AFileHeldByAnotherProgramIsLeftWithAdvice) {
+TEST(ReplaceByRename, AFileHeldByAnotherProgramIsLeftWithAdvice) {
     const fs::path dir = Workspace::StartDir();
     WriteFileBytes(dir / "a.CSV", "old");
     WriteFileBytes(dir / "a.tmp", "new");
     SetReplaceRetry({3, 10});
     HANDLE held = Hold(dir / "a.CSV");
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
-    EXPECT_EQ(ReplaceFile(dir / "a.tmp", dir / "a.CSV"), HeldFileReason());
+    EXPECT_EQ(ReplaceByRename(dir / "a.tmp", dir / "a.CSV"), HeldFileReason());
     ::CloseHandle(held);
     EXPECT_EQ(ReadFileBytes(dir / "a.CSV"), "old");
     EXPECT_EQ(ReadFileBytes(dir / "a.tmp"), "new");
@@ -109,7 +109,7 @@ TEST(ReplaceFile, AFileHeldByAnotherProgramIsLeftWithAdvice) {
 
 // A virus scanner looks at the new file and lets go: the replacement waits
 // for it.
-TEST(ReplaceFile, AFileLetGoOfWhileWaitingIsReplaced) {
+TEST(ReplaceByRename, AFileLetGoOfWhileWaitingIsReplaced) {
     const fs::path dir = Workspace::StartDir();
     WriteFileBytes(dir / "a.CSV", "old");
     WriteFileBytes(dir / "a.tmp", "new");
@@ -120,7 +120,7 @@ TEST(ReplaceFile, AFileLetGoOfWhileWaitingIsReplaced) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         ::CloseHandle(held);
     });
-    const std::string why = ReplaceFile(dir / "a.tmp", dir / "a.CSV");
+    const std::string why = ReplaceByRename(dir / "a.tmp", dir / "a.CSV");
     scanner.join();
     SetReplaceRetry({});
     EXPECT_EQ(why, "");

@@ -140,6 +140,23 @@ TEST(Cp932Table, EveryCharacterIsWrittenAsGlibcWritesIt) {
     EXPECT_TRUE(wrong.empty()) << wrong.size() << " characters differ, first " << wrong.front();
 }
 
+// What glibc cannot write, Windows must not write either (it would write a
+// look-alike, or the private-use codes of its own table).
+TEST(Cp932Table, EveryCharacterGlibcRefusesIsRefused) {
+    const Table& t = Glibc();
+    std::vector<std::string> wrong;
+    for (unsigned cp = 0x80; cp < 0x10000; ++cp) {
+        if (cp >= 0xD800 && cp < 0xE000) continue;
+        const std::string text = Utf8(cp);
+        if (t.homes.contains(text) || t.writes.contains(text)) continue;
+        try {
+            wrong.push_back(Hex(text) + " → " + Hex(Utf8ToCp932(text)));
+        } catch (const TextError&) {
+        }
+    }
+    EXPECT_TRUE(wrong.empty()) << wrong.size() << " characters written, first " << wrong.front();
+}
+
 TEST(Cp932Table, WhatNeitherHasIsRefusedAtItsPlace) {
     struct Case {
         std::string cp932;

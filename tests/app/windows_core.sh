@@ -64,9 +64,11 @@ booted=$SECONDS
 # The core's tests.
 "${wine_locale[@]}" "$wine" "$tests_exe" --gtest_brief=1 >"$work/tests.log" 2>&1
 rc=$?
-grep -E '^\[  (FAILED|SKIPPED) |^\[==========\]|^\[  PASSED' "$work/tests.log" | sort | uniq -c | sort -rn | head -60
+# The summary, and each test skipped on Windows with its reason.
+grep -a -E '^\[==========\]|^\[  (PASSED|SKIPPED|FAILED)  \] [0-9]+ test' "$work/tests.log"
+grep -a -A1 ': Skipped$' "$work/tests.log" | grep -a -v '^--$' | paste - - | sed 's/^/  skipped on Windows: /'
 if [ "$rc" -ne 0 ]; then
-  grep -B30 '^\[  FAILED' "$work/tests.log" | head -200 >&2
+  grep -a -B30 '^\[  FAILED' "$work/tests.log" | grep -a -v '^\[ \(RUN\|      OK\) ' | head -200 >&2
   fail "the core's tests failed under Wine (status $rc)"
 fi
 tested=$SECONDS

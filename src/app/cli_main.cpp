@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/cli_report.h"
 #include "core/exchange/ledger_backup_tool.h"
 #include "core/exchange/ledger_check.h"
 #include "core/exchange/ledger_restore_tool.h"
@@ -42,6 +43,7 @@ constexpr const char* kUsage =
     "        ravelto-cli restore ファイル [--append] [--columns 項目,…]（詳しくは restore "
     "--help）\n"
     "        ravelto-cli check [--fix [--all]] [台帳フォルダ]（詳しくは check --help）\n"
+    "        ravelto-cli report balance|aging|ledger|reminders [指定…]（詳しくは report --help）\n"
     "        ravelto-cli generate-postal --lines 行数 ファイル [--seed 数]\n"
     "        （郵便番号ファイルの見本を作ります。既にあるファイルには書きません）\n"
     "        --invoices: 請求書ソフトの表（Request.DB, ReExpense.db）に最新月の請求書を作り、\n"
@@ -407,6 +409,7 @@ int main(int argc, char** argv) {
     if (argc > 1 && std::strcmp(argv[1], "check") == 0) return Check(argc, argv);
     if (argc > 1 && std::strcmp(argv[1], "backup") == 0) return Backup(argc, argv);
     if (argc > 1 && std::strcmp(argv[1], "restore") == 0) return Restore(argc, argv);
+    if (argc > 1 && std::strcmp(argv[1], "report") == 0) return Report(argc, argv);
     std::cerr << kUsage;
     return 2;
 }

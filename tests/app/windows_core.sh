@@ -65,10 +65,11 @@ booted=$SECONDS
 "${wine_locale[@]}" "$wine" "$tests_exe" --gtest_brief=1 >"$work/tests.log" 2>&1
 rc=$?
 # The summary, and each test skipped on Windows with its reason.
-grep -a -E '^\[==========\]|^\[  (PASSED|SKIPPED|FAILED)  \] [0-9]+ test' "$work/tests.log"
-grep -a -A1 ': Skipped$' "$work/tests.log" | grep -a -v '^--$' | paste - - | sed 's/^/  skipped on Windows: /'
+tr -d '\r' <"$work/tests.log" >"$work/tests.txt"
+grep -a -E '^\[==========\]|^\[  (PASSED|SKIPPED|FAILED) *\] [0-9]+ test' "$work/tests.txt"
+grep -a -A1 ': Skipped$' "$work/tests.txt" | grep -a -v '^--$' | paste - - | sed 's/^/  skipped on Windows: /'
 if [ "$rc" -ne 0 ]; then
-  grep -a -B30 '^\[  FAILED' "$work/tests.log" | grep -a -v '^\[ \(RUN\|      OK\) ' | head -200 >&2
+  grep -a -B30 '^\[  FAILED' "$work/tests.txt" | grep -a -v '^\[ \(RUN\|      OK\) ' | head -200 >&2
   fail "the core's tests failed under Wine (status $rc)"
 fi
 tested=$SECONDS

@@ -5,18 +5,15 @@
 #include <string_view>
 #include <system_error>
 
-#ifndef _WIN32
-#include <fcntl.h>
-#include <unistd.h>
-#endif
-
 #include "core/billing/statement_layout.h"
 #include "core/print/invoice_files.h"
+#include "core/store/file_replace.h"
 #include "core/store/filter_expression.h"
 #include "core/store/issued_tables.h"
 #include "core/store/record_query.h"
 #include "core/store/record_store.h"
 #include "core/text/cp932.h"
+#include "core/text/path_text.h"
 
 namespace ravelto::billing {
 
@@ -62,29 +59,14 @@ std::string SafeNamePart(const std::string& name) {
 }
 
 void FlushFile(const fs::path& file) {
-#ifndef _WIN32
-    const int fd = ::open(file.c_str(), O_RDONLY);
-    if (fd < 0 || ::fsync(fd) != 0) {
-        if (fd >= 0) ::close(fd);
-        throw IssueError("控えのファイル「" + file.string() +
+    if (!store::FlushFileToDisk(file))
+        throw IssueError("控えのファイル「" + PathUtf8(file) +
                          "」をディスクへ書き出せませんでした。");
-    }
-    ::close(fd);
-#else
-    (void)file;
-#endif
 }
 
 // Puts `from` at `to` unless `to` exists: never over another file.
 bool MoveNoReplace(const fs::path& from, const fs::path& to) {
-#ifndef _WIN32
-    if (::link(from.c_str(), to.c_str()) != 0) return false;
-    ::unlink(from.c_str());
-    return true;
-#else
-    // rename of the C library refuses a name that exists on Windows.
-    return std::rename(from.string().c_str(), to.string().c_str()) == 0;
-#endif
+    return store::MoveWithoutReplacing(from, to);
 }
 
 std::string ExactText(const char* field, const std::string& value) {
@@ -109,7 +91,7 @@ std::string ArchiveRelativePath(const Date& d, const std::string& customer, int6
 }
 
 fs::path Utf8Path(const std::string& utf8) {
-    return fs::path(std::u8string(utf8.begin(), utf8.end()));
+    return PathFromUtf8(utf8);
 }
 
 fs::path ArchivePath(const fs::path& root, const std::string& relative_cp932) {
@@ -157,7 +139,7 @@ void IssuedDocuments::Recover() {
     const fs::path pending = PendingDir();
     if (!fs::is_directory(pending, ec)) return;
     for (const fs::directory_entry& e : fs::directory_iterator(pending, ec)) {
-        const std::string stem = e.path().stem().string();
+        const std::string stem = PathUtf8(e.path().stem());
         int32_t number = 0;
         try {
             number = static_cast<int32_t>(std::stol(stem));
@@ -182,13 +164,13 @@ void IssuedDocuments::CheckWritable(const fs::path& dir) const {
     const fs::path probe = dir / ".write-test";
     bool ok = !ec && fs::is_directory(dir, ec);
     if (ok) {
-        std::FILE* f = std::fopen(probe.string().c_str(), "wb");
+        std::FILE* f = store::OpenFile(probe, "wb");
         ok = f != nullptr && std::fputs("x", f) >= 0;
         if (f) ok = std::fclose(f) == 0 && ok;
         fs::remove(probe, ec);
     }
     if (!ok)
-        throw IssueError("控えの保存先「" + dir.string() +
+        throw IssueError("控えの保存先「" + PathUtf8(dir) +
                          "」に書き込めません。インボイス設定の保存先フォルダを確かめてください。"
                          "請求書は発行していません（番号も使っていません）。");
 }
@@ -292,7 +274,7 @@ IssueResult IssuedDocuments::IssueStatement(Statement& s, const Clock& clock, co
     hook("commit");
     if (!MoveNoReplace(temp, final))
         throw IssueError("請求書 " + DocumentNumberText(static_cast<int32_t>(number)) +
-                         " は発行しましたが、控えのファイルを「" + final.string() +
+                         " は発行しましたが、控えのファイルを「" + PathUtf8(final) +
                          "」に置けませんでした。次に請求書を発行するときに置き直します。");
     return {IssueOutcome::Issued, static_cast<int32_t>(number), final};
 }

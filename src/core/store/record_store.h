@@ -175,6 +175,7 @@ class Table {
     friend class RecordLoader;
     friend class TextSearch;
     friend struct TableAccess;
+    friend struct TableCopies;
     struct Impl;
     explicit Table(std::unique_ptr<Impl> impl);
     void BeginInsert(bool append);

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/cli_snapshots.h"
 #include "core/exchange/ledger_backup_tool.h"
 #include "core/exchange/ledger_check.h"
 #include "core/exchange/ledger_restore_tool.h"
@@ -35,6 +36,7 @@ constexpr const char* kUsage =
     "        ravelto-cli restore ファイル [--append] [--columns 項目,…]（詳しくは restore "
     "--help）\n"
     "        ravelto-cli check [--fix [--all]] [台帳フォルダ]（詳しくは check --help）\n"
+    "        ravelto-cli snapshots list | restore 番号（詳しくは snapshots --help）\n"
     "        ravelto-cli generate-postal --lines 行数 ファイル [--seed 数]\n"
     "        （郵便番号ファイルの見本を作ります。既にあるファイルには書きません）\n"
     "        --invoices: 請求書ソフトの表（Request.DB, ReExpense.db）に最新月の請求書を作り、\n"
@@ -370,6 +372,14 @@ int main(int argc, char** argv) {
     if (argc > 1 && std::strcmp(argv[1], "check") == 0) return Check(argc, argv);
     if (argc > 1 && std::strcmp(argv[1], "backup") == 0) return Backup(argc, argv);
     if (argc > 1 && std::strcmp(argv[1], "restore") == 0) return Restore(argc, argv);
+    if (argc > 1 && std::strcmp(argv[1], "snapshots") == 0) {
+        std::unique_ptr<ravelto::platform::LedgerLock> lock;
+        return ravelto::app::SnapshotsCommand(
+            argc, argv, [&lock](const std::filesystem::path& dir) {
+                lock = std::make_unique<ravelto::platform::LedgerLock>(dir);
+                return LockedForWriting(*lock);
+            });
+    }
     std::cerr << kUsage;
     return 2;
 }

@@ -16,6 +16,7 @@
 #include "core/exchange/postal_generator.h"
 #include "core/exchange/postal_load_command.h"
 #include "core/exchange/postal_tables.h"
+#include "core/exchange/snapshots.h"
 #include "core/ledger/ledger_generator.h"
 #include "core/ledger/questions.h"
 #include "core/ledgerwin/receive_data_form.h"
@@ -70,6 +71,11 @@ class CommandAnswers : public Questions {
     void ShowVersion() override {}
     std::optional<BatchPaymentResult> AskBatchPayment(const BatchPaymentRequest&) override {
         return payment;
+    }
+    // 元に戻す: the newest snapshot.
+    std::optional<int> ChooseRow(const TableQuestionRequest& request) override {
+        if (request.rows.empty()) return std::nullopt;
+        return 0;
     }
     // データ整理: from the oldest month to the middle one.
     std::optional<PeriodResult> ChoosePeriod(const PeriodRequest& request) override {
@@ -173,10 +179,14 @@ std::string DigitsOf(int n) {
 }  // namespace
 
 const std::vector<std::string>& CommandNames() {
-    static const std::vector<std::string> names = {"close0", "close1", "close2",  "import",
-                                                   "batch",  "recalc", "cleanup", "restore",
-                                                   "postal", "repair", "settle",  "posts"};
+    static const std::vector<std::string> names = {
+        "close0",  "close1", "close2", "import", "batch", "recalc",   "cleanup",
+        "restore", "postal", "repair", "settle", "posts", "snapshot", "undo"};
     return names;
+}
+
+bool StateWithSnapshots(const std::string& command) {
+    return command == "snapshot";
 }
 
 bool IsCommand(const std::string& name) {
@@ -213,8 +223,18 @@ void PrepareCommand(const std::string& command, const fs::path& start, const fs:
         Sql(start / "CARDATA" / "RcivTotal.db",
             "UPDATE RcivTotal SET \"" + sales + "\" = \"" + sales + "\" + 12345, \"" + paid +
                 "\" = \"" + paid + "\" + 777 WHERE rowid = (SELECT max(rowid) FROM RcivTotal);");
-    } else if (command == "cleanup" || command == "posts") {
+    } else if (command == "cleanup" || command == "posts" || command == "snapshot") {
         Generate(start, options, false);
+    } else if (command == "undo") {
+        // A cleanup to be undone: its snapshot holds the months it deleted.
+        Generate(start, options, false);
+        CommandAnswers answers;
+        Window w(start, answers);
+        w.Create();
+        w.StartUp();
+        w.form.N8Click();
+        if (w.form.LedgerSnapshots() == nullptr || w.form.LedgerSnapshots()->List().empty())
+            throw std::runtime_error("the cleanup took no snapshot");
     } else if (command == "restore") {
         Generate(start, options, false);
         PrepareOptions other = options;
@@ -302,6 +322,13 @@ int RunCommand(const std::string& command, const fs::path& start, const fs::path
     } else if (command == "settle") {
         report.begin();
         form.SettleDayClick(10);
+    } else if (command == "snapshot") {
+        exchange::Snapshots snapshots(w.db, exchange::SafetySettings::Read(start));
+        report.begin();
+        snapshots.Take(exchange::SnapshotCommand::Restore, {});
+    } else if (command == "undo") {
+        report.begin();
+        form.Undo1Click();
     } else if (command == "posts") {
         form.SelectTab(1);
         ledgerwin::LedgerRecordEvents& e = *form.RecordEvents();

@@ -217,7 +217,7 @@ class Harness {
             close(timed.from_child);
             Wait(timed.pid);
             if (RunCheck(cli, p.run).status != 0 ||
-                ReadFolderState(p.run) != learned.allowed.back())
+                ReadFolderState(p.run, StateWithSnapshots(command)) != learned.allowed.back())
                 return "an uncut run ends otherwise than the first\n";
             if (took < learned.command_time) {
                 learned.command_time = took;
@@ -266,7 +266,7 @@ class Harness {
         const CheckResult check = RunCheck(cli, p.run);
         FolderState state;
         try {
-            state = ReadFolderState(p.run);
+            state = ReadFolderState(p.run, StateWithSnapshots(command));
         } catch (const std::exception& e) {
             return e.what();
         }
@@ -317,7 +317,7 @@ int ChildMain(int argc, char** argv) {
         began = true;
         if (!reference.empty()) {
             std::ofstream(reference / std::to_string(state_no++))
-                << FormatState(ReadFolderState(start));
+                << FormatState(ReadFolderState(start, StateWithSnapshots(command)));
         }
         while (write(3, &what, 1) < 0 && errno == EINTR) {
         }

@@ -40,9 +40,8 @@ fs::path BackupFolderOf(const std::string& backup_directory, const fs::path& sta
     fs::path text(std::u8string(utf8.begin(), utf8.end()));
     std::error_code ec;
     const char last = backup_directory.back();
-    fs::path folder = last == '/' || last == '\\' || fs::is_directory(text, ec)
-                          ? text
-                          : text.parent_path();
+    fs::path folder =
+        last == '/' || last == '\\' || fs::is_directory(text, ec) ? text : text.parent_path();
     if (folder.empty()) return start_dir;
     return folder.is_absolute() ? folder : start_dir / folder;
 }
@@ -75,24 +74,20 @@ std::optional<NewestBackup> FindNewestBackup(const fs::path& folder) {
     return newest;
 }
 
-std::optional<std::string> BackupReminder(const fs::path& folder, const Date& today, int days,
-                                          bool ledger_has_records) {
+std::optional<std::string> BackupReminder(const fs::path& folder, const Date& today, int days) {
     if (days <= 0) return std::nullopt;
     const std::optional<NewestBackup> newest = FindNewestBackup(folder);
     const std::string how = sj("「ﾌｧｲﾙ」の「ﾊﾞｯｸｱｯﾌﾟ」で台帳を控えてください。");
-    if (!newest) {
-        if (!ledger_has_records) return std::nullopt;
-        return sj("バックアップのフォルダ（") + Utf8ToCp932Lossy(Utf8Of(folder)) +
-               sj("）にバックアップがありません。\r") + how;
-    }
+    // No backup at all is no date to go by: the folder may be elsewhere.
+    if (!newest) return std::nullopt;
     const int age = DaysBetween(newest->date, today);
     if (age <= days) return std::nullopt;
     char date[16];
     std::snprintf(date, sizeof date, "%04d/%02d/%02d", newest->date.year, newest->date.month,
                   newest->date.day);
     return sj("最後のバックアップは") + date + sj("（") +
-           Utf8ToCp932Lossy(Utf8Of(newest->file.filename())) + sj("）で、") +
-           std::to_string(age) + sj("日たっています。\r") + how;
+           Utf8ToCp932Lossy(Utf8Of(newest->file.filename())) + sj("）で、") + std::to_string(age) +
+           sj("日たっています。\r") + how;
 }
 
 }  // namespace ravelto::exchange

@@ -1,8 +1,8 @@
 #pragma once
 
 // The reminder at start: when the newest backup in the backup folder is older
-// than a number of days, or there is none while the ledger holds records, one
-// message says so with the backup's date. Text is CP932.
+// than a number of days, one message says so with the backup's date. Text is
+// CP932.
 
 #include <filesystem>
 #include <optional>
@@ -27,6 +27,6 @@ std::optional<NewestBackup> FindNewestBackup(const std::filesystem::path& folder
 
 // The reminder, or nothing when none is due. days 0: never.
 std::optional<std::string> BackupReminder(const std::filesystem::path& folder, const Date& today,
-                                          int days, bool ledger_has_records);
+                                          int days);
 
 }  // namespace ravelto::exchange

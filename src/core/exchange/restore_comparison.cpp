@@ -25,8 +25,8 @@ std::vector<std::string_view> SplitRow(std::string_view line) {
     size_t start = 0;
     for (;;) {
         const size_t comma = line.find(',', start);
-        cells.push_back(line.substr(start, comma == std::string_view::npos ? line.npos
-                                                                           : comma - start));
+        cells.push_back(
+            line.substr(start, comma == std::string_view::npos ? line.npos : comma - start));
         if (comma == std::string_view::npos) break;
         start = comma + 1;
     }
@@ -118,7 +118,7 @@ std::string MonthRangeText(const LedgerFigures& figures) {
     return first + sj("～") + last;
 }
 
-TableQuestionRequest RestoreQuestion(const RestoreSides& sides) {
+TableQuestionRequest RestoreQuestion(const RestoreSides& sides, bool ask) {
     TableQuestionRequest q;
     q.caption = sj("ﾘｽﾄｱの確認");
     q.columns = {"", sj("現在の台帳"), sj("リストアするファイル")};
@@ -149,8 +149,7 @@ TableQuestionRequest RestoreQuestion(const RestoreSides& sides) {
     } else {
         const bool period_name = sides.file_name.find(sj("～")) != std::string::npos;
         const bool narrower = sides.file.headed && file.months > 0 && now.months > 0 &&
-                              file.months < now.months &&
-                              file.first_month >= now.first_month &&
+                              file.months < now.months && file.first_month >= now.first_month &&
                               file.last_month <= now.last_month;
         if (period_name || narrower)
             lines.push_back(sj("このファイルは期間を限ったバックアップです") +
@@ -171,7 +170,7 @@ TableQuestionRequest RestoreQuestion(const RestoreSides& sides) {
                             (now.months > 0 ? sj("、") + MonthRangeText(now) : std::string()) +
                             sj("）はすべて置き換えられます。"));
     }
-    lines.push_back(sj("リストアしてよろしいですか？"));
+    if (ask) lines.push_back(sj("リストアしてよろしいですか？"));
     for (size_t i = 0; i < lines.size(); ++i)
         q.text += (i ? "\r" : "") + lines[i];
     return q;

@@ -41,8 +41,9 @@ struct RestoreSides {
     bool append = false;    // 分割
 };
 
-// The question: the table, the warnings and "リストアしてよろしいですか？".
-TableQuestionRequest RestoreQuestion(const RestoreSides& sides);
+// The question: the table, the warnings and, when `ask`,
+// "リストアしてよろしいですか？".
+TableQuestionRequest RestoreQuestion(const RestoreSides& sides, bool ask = true);
 
 // The sides of `file` (as read, `bytes`) against the ledger of `db_dir`.
 RestoreSides CompareForRestore(const std::filesystem::path& db_dir,

@@ -23,6 +23,7 @@
 #include "core/accounting/name_groups.h"
 #include "core/exchange/invoicing_import.h"
 #include "core/settings/settings_file.h"
+#include "core/store/file_modes.h"
 #include "core/store/ledger_tables.h"
 #include "core/store/record_store.h"
 #include "core/store/table_copies.h"
@@ -58,8 +59,8 @@ class FileReader {
                                "('fields', 'sqlite_sequence') ORDER BY rowid",
                                -1, &s, nullptr) == SQLITE_OK &&
             sqlite3_step(s) == SQLITE_ROW)
-            table_ = "\"" + std::string(reinterpret_cast<const char*>(sqlite3_column_text(s, 0))) +
-                     "\"";
+            table_ =
+                "\"" + std::string(reinterpret_cast<const char*>(sqlite3_column_text(s, 0))) + "\"";
         sqlite3_finalize(s);
     }
     ~FileReader() { sqlite3_close(db_); }
@@ -95,8 +96,8 @@ class FileReader {
 std::string ColumnBytes(sqlite3_stmt* s, int i) {
     const void* p = sqlite3_column_blob(s, i);
     const int n = sqlite3_column_bytes(s, i);
-    return p == nullptr ? std::string() : std::string(static_cast<const char*>(p),
-                                                      static_cast<size_t>(n));
+    return p == nullptr ? std::string()
+                        : std::string(static_cast<const char*>(p), static_cast<size_t>(n));
 }
 
 // A record's digest: FNV-1a over every field with its kind, so that NULL, 0
@@ -235,9 +236,9 @@ SafetySettings SafetySettings::Read(const fs::path& start_dir) {
 }
 
 void SafetySettings::Write(const fs::path& start_dir) const {
-    WriteSettingsFile(start_dir, kSafetySettingsFile,
-                      {std::to_string(keep), std::to_string(max_megabytes),
-                       std::to_string(remind_days)});
+    WriteSettingsFile(
+        start_dir, kSafetySettingsFile,
+        {std::to_string(keep), std::to_string(max_megabytes), std::to_string(remind_days)});
 }
 
 // ---- Names --------------------------------------------------------------------
@@ -280,8 +281,8 @@ const char* CommandId(SnapshotCommand command) {
 
 const std::vector<std::string>& SnapshotTableNames() {
     static const std::vector<std::string> names = {
-        ledger::ReceiveTable().name, ledger::TotalsTable().name,
-        accounting::TotalNameTable().name, ImportMemoTable().name};
+        ledger::ReceiveTable().name, ledger::TotalsTable().name, accounting::TotalNameTable().name,
+        ImportMemoTable().name};
     return names;
 }
 
@@ -299,6 +300,16 @@ LedgerFigures FiguresOfFile(const fs::path& file) {
                     figures.last_month = ColumnBytes(s, 3);
                 });
     return figures;
+}
+
+std::string NewestClosedMonth(const fs::path& file) {
+    std::string month;
+    FileReader reader(file);
+    auto col = [](const char* field) { return "\"" + Cp932ToUtf8Lenient(sj(field)) + "\""; };
+    reader.Each("SELECT max(substr(" + col("売上日") + ", 1, 16)) FROM {T} WHERE " +
+                    col("書込モード") + " = 2",
+                [&](sqlite3_stmt* s) { month = ColumnBytes(s, 0); });
+    return month;
 }
 
 // ---- Snapshots ------------------------------------------------------------------
@@ -331,9 +342,9 @@ SnapshotInfo Snapshots::Take(SnapshotCommand command, const SnapshotOptions& opt
                                 name_utf8 + "は行いませんでした。\n";
     if (db_.InTransaction()) throw SnapshotError(refused + "処理の途中です。");
 
-    const std::time_t now = options.now ? options.now()
-                                        : std::chrono::system_clock::to_time_t(
-                                              std::chrono::system_clock::now());
+    const std::time_t now =
+        options.now ? options.now()
+                    : std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
     SnapshotInfo info;
     info.command = CommandName(command);
     info.command_id = CommandId(command);
@@ -357,7 +368,8 @@ SnapshotInfo Snapshots::Take(SnapshotCommand command, const SnapshotOptions& opt
     try {
         store::Database::MakeDirectory(folder);
         fs::remove_all(temp, ec);
-        if (!fs::create_directory(temp, ec) || ec)
+        store::MakeFolders(temp, ec);
+        if (ec)
             throw SnapshotError("フォルダ「" + PathText(temp) + "」を作れません（" + ec.message() +
                                 "）。");
         std::vector<store::Table*> tables = Tables(false);
@@ -506,22 +518,22 @@ ChangesSince Snapshots::Since(const SnapshotInfo& info) const {
     ChangesSince changes;
     FileReader reader(db_.Directory() / ledger::ReceiveTable().name);
     auto col = [](const char* field) { return "\"" + Cp932ToUtf8Lenient(sj(field)) + "\""; };
-    reader.Each("SELECT IFNULL(" + col("書込モード") + ", 0), " + col("売上日") + ", " +
-                    col("氏名") + ", " + col("タイトル") + ", * FROM {T} ORDER BY id",
-                [&](sqlite3_stmt* s) {
-                    const int64_t id = sqlite3_column_int64(s, 4);
-                    const uint64_t digest = RowDigest(s, 5, sqlite3_column_count(s));
-                    auto it = after.find(id);
-                    const bool same = it != after.end() && it->second.digest == digest;
-                    const int mode = sqlite3_column_int(s, 0);
-                    if (it != after.end()) after.erase(it);
-                    if (same) return;
-                    if (mode == 1)
-                        ++changes.imported;
-                    else
-                        changes.typed.push_back(
-                            {ColumnBytes(s, 1), ColumnBytes(s, 2), ColumnBytes(s, 3)});
-                });
+    reader.Each(
+        "SELECT IFNULL(" + col("書込モード") + ", 0), " + col("売上日") + ", " + col("氏名") +
+            ", " + col("タイトル") + ", * FROM {T} ORDER BY id",
+        [&](sqlite3_stmt* s) {
+            const int64_t id = sqlite3_column_int64(s, 4);
+            const uint64_t digest = RowDigest(s, 5, sqlite3_column_count(s));
+            auto it = after.find(id);
+            const bool same = it != after.end() && it->second.digest == digest;
+            const int mode = sqlite3_column_int(s, 0);
+            if (it != after.end()) after.erase(it);
+            if (same) return;
+            if (mode == 1)
+                ++changes.imported;
+            else
+                changes.typed.push_back({ColumnBytes(s, 1), ColumnBytes(s, 2), ColumnBytes(s, 3)});
+        });
     for (const auto& [id, mark] : after) {
         if (mark.write_mode == 1)
             ++changes.imported;

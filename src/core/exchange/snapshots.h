@@ -140,6 +140,10 @@ class Snapshots {
     SafetySettings settings_;
 };
 
+// The label of the newest closed month (書込モード 2) of the RcivTotal.db
+// file `file`; empty when no month is closed.
+std::string NewestClosedMonth(const std::filesystem::path& file);
+
 // The tables a snapshot holds, in the order they are copied.
 const std::vector<std::string>& SnapshotTableNames();
 

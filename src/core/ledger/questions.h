@@ -353,8 +353,11 @@ class Questions {
 
     // Without a table dialog: the table and text in a confirmation box.
     virtual bool AskWithTable(const TableQuestionRequest& request) {
-        return Message({MessageKind::Confirmation, TableQuestionText(request),
-                        MessageButtons::YesNo, request.caption, {}}) == Answer::Yes;
+        return Message({MessageKind::Confirmation,
+                        TableQuestionText(request),
+                        MessageButtons::YesNo,
+                        request.caption,
+                        {}}) == Answer::Yes;
     }
     // Without a window no row is chosen.
     virtual std::optional<int> ChooseRow(const TableQuestionRequest& request) {

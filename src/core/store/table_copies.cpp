@@ -8,6 +8,7 @@
 #include <system_error>
 #include <vector>
 
+#include "core/store/file_modes.h"
 #include "core/store/record_store.h"
 #include "core/store/store_error.h"
 #include "core/store/store_internals.h"
@@ -54,13 +55,15 @@ int64_t TablePages(Table& table) {
     return s.Step() ? sqlite3_column_int64(s.get(), 0) : 0;
 }
 
-void CopyTableFile(Table& table, const fs::path& dest,
-                   const std::function<bool(int64_t)>& progress, int step_pages) {
+void CopyTableFile(Table& table, const fs::path& dest, const std::function<bool(int64_t)>& progress,
+                   int step_pages) {
     TableCopies::Impl& t = TableCopies::Of(table);
     if (t.db.depth > 0) t.Error("処理の途中では表の控えを作れません。");
     PostFirst(table);
     std::error_code ec;
     fs::remove(dest, ec);
+    // The copy holds what the table holds: only its owner reads it.
+    MakeEmptyFile(dest, ec);
     bool stopped = false;
     int rc = SQLITE_OK;
     {
@@ -124,7 +127,8 @@ void ReplaceTableFrom(Table& table, const fs::path& source) {
             }
         sqlite3_finalize(s);
     }
-    if (columns.empty()) throw BrokenTableError(t.name_utf8 + "の控えは表のファイルではありません。");
+    if (columns.empty())
+        throw BrokenTableError(t.name_utf8 + "の控えは表のファイルではありません。");
     for (const std::string& c : columns) {
         bool known = c == "\"id\"";
         for (const std::string& own : t.schema->columns)
@@ -142,16 +146,16 @@ void ReplaceTableFrom(Table& table, const fs::path& source) {
         clear.Step();
     }
     sqlite3_stmt* read = nullptr;
-    rc = sqlite3_prepare_v2(copy.db,
-                            ("SELECT " + list + " FROM " + t.schema->table + " ORDER BY id").c_str(),
-                            -1, &read, nullptr);
+    rc = sqlite3_prepare_v2(
+        copy.db, ("SELECT " + list + " FROM " + t.schema->table + " ORDER BY id").c_str(), -1,
+        &read, nullptr);
     if (rc != SQLITE_OK) {
         sqlite3_finalize(read);
         throw StoreError(t.name_utf8 + "の控えを読めません（" + sqlite3_errstr(rc) + "）。");
     }
     try {
-        TableCopies::Stmt insert(t, "INSERT INTO " + t.qualified + " (" + list + ") VALUES (" +
-                                        marks + ")");
+        TableCopies::Stmt insert(
+            t, "INSERT INTO " + t.qualified + " (" + list + ") VALUES (" + marks + ")");
         const int n = static_cast<int>(columns.size());
         while ((rc = sqlite3_step(read)) == SQLITE_ROW) {
             for (int i = 0; i < n; ++i)

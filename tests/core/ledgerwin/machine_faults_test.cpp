@@ -238,7 +238,7 @@ TEST_F(MachineFaultsTest, ARestoreOntoAFullDiskSaysSoAndLeavesTheLedgerAsItWas) 
     ReceiveDataForm& form = Started();
     const auto before = Stored();
     Fill("receive.DB");
-    questions_.Then(std::optional<fs::path>(file)).Then(Answer::Ok);
+    questions_.Then(std::optional<fs::path>(file)).Then(Answer::Yes).Then(Answer::Ok);
     form.ReSt1Click();
     EXPECT_EQ(questions_.Messages(), std::vector<std::string>{kLedgerFull});
     EXPECT_EQ(Stored(), before);
@@ -247,7 +247,7 @@ TEST_F(MachineFaultsTest, ARestoreOntoAFullDiskSaysSoAndLeavesTheLedgerAsItWas) 
     EXPECT_EQ(Cp932ToUtf8(ledger_.Text(sj("氏名"))), "前からの客");
 
     Fill("receive.DB", false);
-    questions_.Then(std::optional<fs::path>(file)).Then(Answer::Ok);
+    questions_.Then(std::optional<fs::path>(file)).Then(Answer::Yes).Then(Answer::Ok);
     form.ReSt1Click();
     EXPECT_EQ(questions_.Messages().back(), "リストアしました（台帳 300 件、月の集計 1 件）。");
     EXPECT_EQ(form.RecordCount(), 300);

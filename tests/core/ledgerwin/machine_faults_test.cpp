@@ -368,7 +368,8 @@ TEST_F(MachineFaultsTest, AReadOnlyFolderIsSaidTheLedgerStillShowsAndNothingIsLo
                    ? "kept\n"
                    : "lost\n";
         ledger.Cancel();
-        questions.Then(Answer::Yes);
+        // The closing stops at its snapshot, which cannot be made either.
+        questions.Then(Answer::Yes).Then(Answer::Ok);
         try {
             form.Button1Click();
             out += "closed\n";
@@ -386,8 +387,11 @@ TEST_F(MachineFaultsTest, AReadOnlyFolderIsSaidTheLedgerStillShowsAndNothingIsLo
     const std::string folder =
         "データベースのフォルダ「" + Workspace::DataDir().string() + "」が読み取り専用のため、";
     EXPECT_EQ(said, std::string(kDec) + " 2\n" + folder + "「receive.DB」に書き込めません。\n" +
-                        "kept\n" + folder + "「RcivTotal.db」に書き込めません。\n" + "0 " + kDec +
-                        " 2\n" + "確定しても宜しいですか？\n");
+                        "kept\nclosed\n0 " + kDec + " 2\n" + "確定しても宜しいですか？\n" +
+                        "確定の前に台帳の控え（スナップショット）を作れないため、確定は行いません"
+                        "でした。\nデータベースのフォルダ「" +
+                        (Workspace::DataDir() / "SNAPSHOTS").string() +
+                        "」を作れません（読み取り専用の場所です）。\n");
     EXPECT_EQ(Stored(), before);
     // Writable again: the same entry is saved.
     Enter(sj("三"), "3000");

@@ -33,7 +33,7 @@ using testing::Workspace;
 
 // Five months of 平成14年 (08 … 12), the newest open, the others closed.
 class SnapshotCommandsTest : public testing::LedgerFormTest {
-  protected:
+  public:
     SnapshotCommandsTest() : LedgerFormTest({2002, 12, 28}) {
         ledger::GeneratorOptions options;
         options.records = 300;
@@ -315,7 +315,8 @@ TEST_F(SnapshotCommandsTest, AnOldBackupIsRemindedOnceAtStartWithItsDate) {
     const fs::path file = Workspace::StartDir() / "入金平成14年12月01日.CSV";
     std::ofstream(file) << "x";
     using namespace std::chrono;
-    fs::last_write_time(file, file_clock::from_sys(sys_days{year{2002} / 12 / 1} + hours{12}));
+    fs::last_write_time(
+        file, file_clock::from_sys(sys_seconds{sys_days{year{2002} / 12 / 1} + hours{12}}));
     questions_.Then(Answer::Ok);
     Started();
     ASSERT_EQ(questions_.Messages().size(), 1u);
@@ -328,7 +329,8 @@ TEST_F(SnapshotCommandsTest, ARecentBackupOrNoneSaysNothingAtStart) {
     const fs::path file = Workspace::StartDir() / "入金.CSV";
     std::ofstream(file) << "x";
     using namespace std::chrono;
-    fs::last_write_time(file, file_clock::from_sys(sys_days{year{2002} / 12 / 22} + hours{12}));
+    fs::last_write_time(
+        file, file_clock::from_sys(sys_seconds{sys_days{year{2002} / 12 / 22} + hours{12}}));
     Started();
     EXPECT_TRUE(questions_.Messages().empty());
 }

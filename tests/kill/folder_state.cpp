@@ -159,7 +159,7 @@ FolderState ReadFolderState(const fs::path& start_dir, bool with_snapshots) {
         std::string command = name.substr(name.find('_') + 1);
         command = command.substr(0, command.find('.'));
         const std::string prefix =
-            "CARDATA/SNAPSHOTS/" + command + " " + std::to_string(++numbers[command]) + "/";
+            "CARDATA/SNAPSHOTS/" + command + "-" + std::to_string(++numbers[command]) + "/";
         state[prefix + "SNAPSHOT.TXT"] = 1;
         ReadFolder(folder, prefix, state);
     }

@@ -368,10 +368,7 @@ SnapshotInfo Snapshots::Take(SnapshotCommand command, const SnapshotOptions& opt
     try {
         store::Database::MakeDirectory(folder);
         fs::remove_all(temp, ec);
-        store::MakeFolders(temp, ec);
-        if (ec)
-            throw SnapshotError("フォルダ「" + PathText(temp) + "」を作れません（" + ec.message() +
-                                "）。");
+        store::Database::MakeDirectory(temp);
         std::vector<store::Table*> tables = Tables(false);
         int64_t total = 0;
         for (store::Table* t : tables)
@@ -401,9 +398,7 @@ SnapshotInfo Snapshots::Take(SnapshotCommand command, const SnapshotOptions& opt
         WriteSettingsFile(temp / kSnapshotDescription, lines);
         SyncFolder(temp);
         fs::rename(temp, info.folder, ec);
-        if (ec)
-            throw SnapshotError("フォルダ「" + PathText(info.folder) + "」を作れません（" +
-                                ec.message() + "）。");
+        if (ec) throw SnapshotError("フォルダ「" + PathText(info.folder) + "」を作れません。");
         SyncFolder(folder);
     } catch (const std::exception& error) {
         fs::remove_all(temp, ec);

@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -53,17 +54,24 @@ TTableQuestionDlg::TTableQuestionDlg(const TableQuestionRequest& request, bool c
     Grid->setSelectionMode(choose ? QAbstractItemView::SingleSelection
                                   : QAbstractItemView::NoSelection);
     Grid->setFocusPolicy(choose ? Qt::StrongFocus : Qt::NoFocus);
-    Grid->horizontalHeader()->setStretchLastSection(true);
+    // Every cell whole and every row in view, up to a dozen rows.
     Grid->resizeColumnsToContents();
     Grid->resizeRowsToContents();
-    // Every row and column in view, up to a dozen rows.
-    int width = Grid->verticalHeader()->isVisible() ? Grid->verticalHeader()->width() : 0;
-    for (int c = 0; c < columns; ++c)
-        width += Grid->columnWidth(c) + 16;
-    int height = Grid->horizontalHeader()->height();
+    int width =
+        2 * Grid->frameWidth() +
+        (Grid->verticalHeader()->isHidden() ? 0 : Grid->verticalHeader()->sizeHint().width());
+    for (int c = 0; c < columns; ++c) {
+        Grid->setColumnWidth(c, Grid->columnWidth(c) + 12);
+        width += Grid->columnWidth(c);
+    }
+    Grid->horizontalHeader()->setStretchLastSection(true);
+    int height = 2 * Grid->frameWidth() + Grid->horizontalHeader()->sizeHint().height();
     for (int r = 0; r < Grid->rowCount() && r < 12; ++r)
         height += Grid->rowHeight(r);
-    Grid->setMinimumSize(width + 8, height + 6);
+    if (Grid->rowCount() > 12) width += Grid->verticalScrollBar()->sizeHint().width();
+    Grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Grid->setMinimumWidth(width);
+    Grid->setFixedHeight(height);
     if (choose && Grid->rowCount() > 0)
         Grid->selectRow(std::min(std::max(request.selected, 0), Grid->rowCount() - 1));
 

@@ -526,6 +526,27 @@ stored="$(sqlite3 "$work/reiwa/CARDATA/RcivTotal.db" "select 売上日 from Rciv
 echo "newest month as stored: $stored"
 case "$stored" in 平成３８年１２月*) ;; *) echo "the month is not stored in 平成: $stored" >&2; exit 1 ;; esac
 
+# 集計 ▸ 売掛金の状況 on the demo shop (its months up to today), then the
+# aging list of 集計 ▸ 売掛金年齢表.
+mkdir -p "$work/demo"
+"$cli" generate --demo --dir "$work/demo/CARDATA" >/dev/null
+(
+  cd "$work/demo"
+  export CARDATA="$work/demo/CARDATA"
+  start -geometry 900x600+0+0
+  xdotool windowfocus --sync "$main"
+  xdotool key --delay 200 alt+r c
+  chart="$(await '^売掛金の状況$' '売掛金の状況 showed no window')"
+  sleep 1
+  shot receivables-chart "$chart"
+  xdotool windowfocus --sync "$main"
+  xdotool key --delay 200 alt+r a
+  aging="$(await '^売掛金年齢表' '売掛金年齢表 showed no window')"
+  sleep 1
+  shot aging-list "$aging"
+  stop
+)
+
 # A name being composed through ibus and mozc in 氏名, the reading of the name
 # before it in ふりがな (its own X server and input method).
 "$root/tests/app/ibus_furigana.sh" "$bin" "$cli" "$out"

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/cli_report.h"
 #include "app/cli_snapshots.h"
 #include "core/exchange/ledger_backup_tool.h"
 #include "core/exchange/ledger_check.h"
@@ -37,6 +38,7 @@ constexpr const char* kUsage =
     "--help）\n"
     "        ravelto-cli check [--fix [--all]] [台帳フォルダ]（詳しくは check --help）\n"
     "        ravelto-cli snapshots list | restore 番号（詳しくは snapshots --help）\n"
+    "        ravelto-cli report balance|aging|ledger|reminders [指定…]（詳しくは report --help）\n"
     "        ravelto-cli generate-postal --lines 行数 ファイル [--seed 数]\n"
     "        （郵便番号ファイルの見本を作ります。既にあるファイルには書きません）\n"
     "        --invoices: 請求書ソフトの表（Request.DB, ReExpense.db）に最新月の請求書を作り、\n"
@@ -380,6 +382,7 @@ int main(int argc, char** argv) {
                 return LockedForWriting(*lock);
             });
     }
+    if (argc > 1 && std::strcmp(argv[1], "report") == 0) return Report(argc, argv);
     std::cerr << kUsage;
     return 2;
 }

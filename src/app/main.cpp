@@ -33,6 +33,7 @@
 #include "ui/print/print_set_command.h"
 #include "ui/print/tool_edit_form.h"
 #include "ui/qt_questions.h"
+#include "ui/reports/report_windows.h"
 
 namespace {
 
@@ -168,6 +169,12 @@ int main(int argc, char** argv) {
     auto* designer = new ui::TCarPrintForm(*forms, questions, &user_settings, form.get());
     designer->ShowPrintFunctions = [&questions] { questions.ShowPrintFunctions(); };
     form->UsePrintDesigner([&] { ui::PrintS1Click(form->Core(), *forms, *designer, questions); });
+    // 集計(&R): the report windows, made on first use and kept for the run.
+    ui::ReportWindows reports(
+        ui::ReportContext{*db, start_dir, [&] { return form->Core().State().SettleDay; }, clock,
+                          questions, print_services, print_dialog.Chooser()},
+        form.get());
+    form->UseReports([&](int kind) { reports.Open(static_cast<ui::ReportKind>(kind)); });
     QObject::connect(form.get(), &ui::TReceiveDataForm::Closed, &app, &QApplication::quit,
                      Qt::QueuedConnection);
     const auto created = Steady::now();

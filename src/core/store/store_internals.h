@@ -138,6 +138,7 @@ struct TableAccess {
     static std::vector<bool>& Null(Record& r) { return r.null_; }
     static int64_t& RowId(Record& r) { return r.row_id_; }
     static const TableSchema* Schema(const Record& r) { return r.schema_.get(); }
+    static Table::Impl& Of(Table& t) { return *t.impl_; }
 };
 
 // Moves post a pending record first (an untouched new record is dropped).

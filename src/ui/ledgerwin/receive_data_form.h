@@ -119,6 +119,10 @@ class TReceiveDataForm : public QMainWindow {
     // 印刷設定 (PrintSet1): runs `design` as a command of the window, then
     // rebuilds the ten entries.
     void UsePrintDesigner(std::function<void()> design) { print_designer_ = std::move(design); }
+    // 集計(&R): `open`(k) shows report k (0 売掛金残高一覧表, 1 売掛金年齢表,
+    // 2 得意先元帳, 3 督促状, 4 売掛金の状況) as a command of the window. Unset,
+    // the entries do nothing.
+    void UseReports(std::function<void(int report)> open) { reports_ = std::move(open); }
 
   signals:
     // The window has closed: the program ends (other windows, such as the
@@ -137,6 +141,7 @@ class TReceiveDataForm : public QMainWindow {
     void BuildMenus();
     // 元に戻す and 確定の取り消し of the edit menu.
     void BuildSafetyMenu(QMenu* edit);
+    void BuildReportMenu();  // receive_data_form_reports.cpp
     void LayOut();
     // The top bar: its boxes follow the panel shown (確定 or the personal
     // view's buttons).
@@ -217,6 +222,7 @@ class TReceiveDataForm : public QMainWindow {
     std::function<void(int)> fixed_print_;
     std::function<void()> print_order_;
     std::function<void()> print_designer_;
+    std::function<void(int)> reports_;
 };
 
 }  // namespace ravelto::ui

@@ -192,6 +192,8 @@ void TReceiveDataForm::BuildMenus() {
     connect(AddAction(help, "Var1", Q("ﾊﾞｰｼﾞｮﾝ情報（&A)")), &QAction::triggered, this,
             [this] { Command([this] { core_->Var1Click(); }); });
 
+    BuildReportMenu();
+
     // Opening a menu leads to a command: what was typed goes to the record
     // first. Refused, the menu closes again and the user stays in the field.
     for (QMenu* menu : {file, edit, search, help}) {

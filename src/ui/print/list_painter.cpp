@@ -118,6 +118,7 @@ void ListPainter::DrawPiece(const Pitch& pitch, std::string_view piece) {
     // text of a PDF stays whole words); any other is fitted into its cells.
     QString run;
     double run_x = 0;
+    int run_end = 0;  // the column after the run: a run never spans blanks
     auto flush = [&] {
         if (!run.isEmpty()) painter_.drawText(QPointF(run_x, baseline), run);
         run.clear();
@@ -138,8 +139,11 @@ void ListPainter::DrawPiece(const Pitch& pitch, std::string_view piece) {
         }
         const double advance = metrics.horizontalAdvance(c);
         if (std::abs(advance - width) <= width * 0.01) {
+            // Blanks are not glyphs: a character after them starts a run of its own.
+            if (!run.isEmpty() && g.column != run_end) flush();
             if (run.isEmpty()) run_x = x;
             run += c;
+            run_end = g.column + g.cells;
             continue;
         }
         flush();

@@ -497,9 +497,10 @@ TEST_F(WindowTest, MenuTable) {
     EXPECT_FALSE(Window().Action("Settle20")->isChecked());
     EXPECT_FALSE(Window().Action("Pr1")->isChecked());
     const QList<QAction*> menus = Window().menuBar()->actions();
-    ASSERT_EQ(menus.size(), 4);
+    ASSERT_EQ(menus.size(), 5);
     EXPECT_EQ(menus[0]->text(), QStringLiteral("ﾌｧｲﾙ(&F)"));
-    EXPECT_EQ(menus[3]->text(), QStringLiteral("ﾍﾙﾌﾟ(&H)"));
+    EXPECT_EQ(menus[3]->text(), QStringLiteral("集計(&R)"));
+    EXPECT_EQ(menus[4]->text(), QStringLiteral("ﾍﾙﾌﾟ(&H)"));
 }
 
 TEST_F(WindowTest, CloseQuestionCancelKeepsTheWindowOpen) {

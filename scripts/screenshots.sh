@@ -526,6 +526,35 @@ stored="$(sqlite3 "$work/reiwa/CARDATA/RcivTotal.db" "select 売上日 from Rciv
 echo "newest month as stored: $stored"
 case "$stored" in 平成３８年１２月*) ;; *) echo "the month is not stored in 平成: $stored" >&2; exit 1 ;; esac
 
+# 請求明細書 of the demo shop (ravelto-cli statement, as ﾌｧｲﾙ ▸ 請求明細書印刷
+# issues them): the first page of a statement with an inspection, whose
+# statutory fees are 立替金; then 発行済み請求書 (ﾌｧｲﾙ, second from the
+# bottom) listing what was issued.
+mkdir -p "$work/billing"
+"$cli" generate --demo --dir "$work/billing/CARDATA" >/dev/null
+(
+  cd "$work/billing"
+  export CARDATA="$work/billing/CARDATA"
+  mkdir -p pdf
+  "$cli" statement --month "$(date +%Y%m)" --pdf pdf >/dev/null
+  chosen=""
+  for f in $(ls -S pdf/*.pdf); do
+    if pdftotext "$f" - | grep -q '車検整備'; then chosen="$f"; break; fi
+  done
+  [ -n "$chosen" ] || chosen="$(ls -S pdf/*.pdf | head -1)"
+  pdftoppm -png -r 80 -f 1 -l 1 -singlefile "$chosen" "$out/statement-page1"
+  echo "$out/statement-page1.png"
+  start -geometry 1000x700+0+0
+  xdotool windowfocus --sync "$main"
+  xdotool key --delay 200 alt+f Up Up Return
+  issued="$(await '発行済み請求書' '発行済み請求書 did not open')"
+  sleep 0.8
+  shot issued-documents "$issued"
+  xdotool windowfocus --sync "$issued"
+  xdotool key Escape
+  stop
+)
+
 # 集計 ▸ 売掛金の状況 on the demo shop (its months up to today), then the
 # aging list of 集計 ▸ 売掛金年齢表.
 mkdir -p "$work/demo"

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/cli_billing.h"
 #include "app/cli_report.h"
 #include "app/cli_snapshots.h"
 #include "core/exchange/ledger_backup_tool.h"
@@ -38,6 +39,10 @@ constexpr const char* kUsage =
     "--help）\n"
     "        ravelto-cli check [--fix [--all]] [台帳フォルダ]（詳しくは check --help）\n"
     "        ravelto-cli snapshots list | restore 番号（詳しくは snapshots --help）\n"
+    "        ravelto-cli statement --month 月 [--customer 氏名] --pdf フォルダ"
+    "（請求明細書の発行。詳しくは statement --help）\n"
+    "        ravelto-cli issued [--from 日付 --to 日付] [--customer 氏名] [--min 金額 --max 金額]"
+    "（発行済み請求書の検索。詳しくは issued --help）\n"
     "        ravelto-cli report balance|aging|ledger|reminders [指定…]（詳しくは report --help）\n"
     "        ravelto-cli generate-postal --lines 行数 ファイル [--seed 数]\n"
     "        （郵便番号ファイルの見本を作ります。既にあるファイルには書きません）\n"
@@ -382,6 +387,9 @@ int main(int argc, char** argv) {
                 return LockedForWriting(*lock);
             });
     }
+    if (argc > 1 && std::strcmp(argv[1], "statement") == 0)
+        return ravelto::cli::Statement(argc, argv);
+    if (argc > 1 && std::strcmp(argv[1], "issued") == 0) return ravelto::cli::Issued(argc, argv);
     if (argc > 1 && std::strcmp(argv[1], "report") == 0) return Report(argc, argv);
     std::cerr << kUsage;
     return 2;

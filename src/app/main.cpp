@@ -24,6 +24,7 @@
 #include "platform/user_settings.h"
 #include "ui/accounting/flist_form.h"
 #include "ui/application_setup.h"
+#include "ui/billing/billing_commands.h"
 #include "ui/guarded_application.h"
 #include "ui/ledgerwin/receive_data_form.h"
 #include "ui/print/car_print_form.h"
@@ -169,6 +170,14 @@ int main(int argc, char** argv) {
     auto* designer = new ui::TCarPrintForm(*forms, questions, &user_settings, form.get());
     designer->ShowPrintFunctions = [&questions] { questions.ShowPrintFunctions(); };
     form->UsePrintDesigner([&] { ui::PrintS1Click(form->Core(), *forms, *designer, questions); });
+    // ﾌｧｲﾙ ▸ 請求明細書印刷 and 発行済み請求書, 編集 ▸ インボイス設定: the
+    // qualified invoices, their numbers and their archive.
+    ui::BillingServices billing{*db, groups, clock, print_dialog.Chooser(), print_services};
+    form->UseBillingCommand("StatementPrint1",
+                            [&] { ui::StatementPrintClick(form->Core(), billing); });
+    form->UseBillingCommand("Issued1", [&] { ui::IssuedClick(form->Core(), billing); });
+    form->UseBillingCommand("InvoiceSet1",
+                            [&] { ui::InvoiceSetClick(form->Core(), questions, form.get()); });
     // 集計(&R): the report windows, made on first use and kept for the run.
     ui::ReportWindows reports(
         ui::ReportContext{*db, start_dir, [&] { return form->Core().State().SettleDay; }, clock,

@@ -145,9 +145,23 @@ FolderState ReadFolderState(const fs::path& start_dir, bool with_snapshots) {
     FolderState state;
     ReadFolder(start_dir, "", state);
     ReadFolder(start_dir / "CARDATA", "CARDATA/", state);
+    // The archive of issued documents, without the copies still being made.
+    std::error_code ec;
+    const fs::path archive = start_dir / "ARCHIVE";
+    if (fs::is_directory(archive, ec)) {
+        for (auto it = fs::recursive_directory_iterator(archive, ec);
+             it != fs::recursive_directory_iterator(); it.increment(ec)) {
+            if (it->path().filename().string().starts_with(".")) {
+                if (it->is_directory()) it.disable_recursion_pending();
+                continue;
+            }
+            if (it->is_regular_file())
+                state["ARCHIVE/" + fs::relative(it->path(), archive).string()] =
+                    HashBytes(it->path());
+        }
+    }
     if (!with_snapshots) return state;
     std::vector<fs::path> folders;
-    std::error_code ec;
     for (const auto& entry : fs::directory_iterator(start_dir / "CARDATA" / "SNAPSHOTS", ec))
         if (entry.is_directory() && !entry.path().filename().string().starts_with(".") &&
             fs::exists(entry.path() / "SNAPSHOT.TXT"))

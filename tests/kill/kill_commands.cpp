@@ -11,6 +11,7 @@
 #include <string>
 
 #include "core/accounting/name_groups.h"
+#include "core/billing/statement_command.h"
 #include "core/exchange/invoice_generator.h"
 #include "core/exchange/ledger_backup_tool.h"
 #include "core/exchange/postal_generator.h"
@@ -176,12 +177,28 @@ std::string DigitsOf(int n) {
     return std::to_string(n);
 }
 
+// The archive's copy as the kill test writes it: the texts of the pages, the
+// same bytes every run (a PDF carries the moment it was made).
+void WriteTextPdf(const billing::DocumentPages& pages, const fs::path& file) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    for (const billing::DocumentPage& page : pages.pages)
+        for (const billing::PageText& t : page.texts)
+            out << t.x << ' ' << t.y << ' ' << t.text << '\n';
+    if (!out.flush()) throw std::runtime_error("cannot write " + file.string());
+}
+
 }  // namespace
+
+void AfterKill(const std::string& command, const fs::path& start) {
+    if (command != "issue") return;
+    store::Database db(start / "CARDATA");
+    billing::IssuedDocuments issued(db, start / "ARCHIVE");
+}
 
 const std::vector<std::string>& CommandNames() {
     static const std::vector<std::string> names = {
-        "close0",  "close1", "close2", "import", "batch", "recalc",   "cleanup",
-        "restore", "postal", "repair", "settle", "posts", "snapshot", "undo"};
+        "close0", "close1", "close2", "import", "batch", "recalc",   "cleanup", "restore",
+        "postal", "repair", "settle", "posts",  "issue", "snapshot", "undo"};
     return names;
 }
 
@@ -235,6 +252,8 @@ void PrepareCommand(const std::string& command, const fs::path& start, const fs:
         w.form.N8Click();
         if (w.form.LedgerSnapshots() == nullptr || w.form.LedgerSnapshots()->List().empty())
             throw std::runtime_error("the cleanup took no snapshot");
+    } else if (command == "issue") {
+        Generate(start, options, false, 40);
     } else if (command == "restore") {
         Generate(start, options, false);
         PrepareOptions other = options;
@@ -280,6 +299,26 @@ int RunCommand(const std::string& command, const fs::path& start, const fs::path
         const bool loaded = exchange::ReadBtnClick(answers, start, db, table).has_value();
         report.end();
         return loaded ? 0 : 1;
+    }
+    if (command == "issue") {
+        store::Database db(start / "CARDATA");
+        const FixedClock clock(kToday);
+        billing::StatementSource source;
+        source.ledger = &db.Open(ledger::ReceiveTable());
+        source.company.CompanyName() = sj("デモ自動車整備株式会社");
+        source.clock = &clock;
+        const std::string month = sj("平成１４年１２月");
+        billing::IssuedDocuments issued(db, start / "ARCHIVE");
+        report.begin();
+        for (const std::string& customer : billing::StatementCustomers(source, month)) {
+            billing::Statement s = billing::BuildStatement(source, month, customer);
+            if (s.names.empty()) continue;
+            issued.IssueStatement(s, clock, WriteTextPdf,
+                                  [](const billing::DocumentPages&) { return true; });
+            report.committed();
+        }
+        report.end();
+        return 0;
     }
     Window w(start, answers);
     w.Create();

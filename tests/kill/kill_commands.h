@@ -13,7 +13,8 @@
 namespace ravelto::killtest {
 
 // close0 close1 close2 (closing under each carry-over method), import, batch,
-// recalc, cleanup, restore, postal, repair, settle, posts, snapshot (a
+// recalc, cleanup, restore, postal, repair, settle, posts, issue (the
+// statements of a month, each numbered, recorded and archived), snapshot (a
 // snapshot of the ledger's tables alone), undo (元に戻す after a cleanup).
 const std::vector<std::string>& CommandNames();
 bool IsCommand(const std::string& name);
@@ -46,5 +47,10 @@ struct ChildReport {
 // Runs `command` on `start`. Returns the process exit status.
 int RunCommand(const std::string& command, const std::filesystem::path& start,
                const std::filesystem::path& inputs, const ChildReport& report);
+
+// What the program does with the folder when it next runs the command after
+// a kill: an issue cut short after its commit gets its file into the
+// archive, one cut before it leaves nothing.
+void AfterKill(const std::string& command, const std::filesystem::path& start);
 
 }  // namespace ravelto::killtest

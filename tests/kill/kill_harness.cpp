@@ -265,6 +265,11 @@ class Harness {
         close(child.from_child);
         ++tally.runs;
 
+        try {
+            AfterKill(command, p.run);
+        } catch (const std::exception& e) {
+            return std::string("after the kill: ") + e.what();
+        }
         const CheckResult check = RunCheck(cli, p.run);
         FolderState state;
         try {

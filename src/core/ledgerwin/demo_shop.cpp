@@ -11,6 +11,7 @@
 #include "core/print/demo_forms.h"
 #include "core/print/form_name_list.h"
 #include "core/settings/company_info.h"
+#include "core/store/ledger_tables.h"
 #include "core/store/record_store.h"
 #include "core/text/cp932.h"
 
@@ -47,11 +48,43 @@ DemoShopOptions DemoShopToday(const Clock& clock) {
     o.invoices = 12;
     o.inspection = 40;
     o.company_info = true;
+    o.statutory_fees = true;
     // The invoicing table holds no date for a deposit, and a deposit without
     // its date stops the closing: the demo's open month closes as shipped.
     o.invoice_deposits = false;
     return o;
 }
+
+namespace {
+
+// The inspections of the ledger whose fees hold the statutory ones of a
+// passenger car (自賠責 24 months, 重量税 of 1.5 t, 印紙代) and some more
+// (代行手数料): what the import of an inspection invoice fills in.
+int FillStatutoryFees(store::Database& db) {
+    constexpr int32_t kInsurance = 17650;
+    constexpr int32_t kWeightTax = 24600;
+    constexpr int32_t kStamp = 1800;
+    store::Table& ledger = db.Open(ledger::ReceiveTable());
+    const std::string inspection = sj("車検整備");
+    store::Transaction transaction(db);
+    int filled = 0;
+    for (int n = 1; n <= ledger.RecordCount(); ++n) {
+        const store::Record r = ledger.ReadAt(n);
+        if (r.Text(ledger::rcv::kTitle) != inspection) continue;
+        if (r.Int(ledger::rcv::kFees) < kInsurance + kWeightTax + kStamp + 3000) continue;
+        ledger.SetRecNo(n);
+        ledger.Edit();
+        ledger.SetInt(ledger::rcv::kCompulsoryInsurance, kInsurance);
+        ledger.SetInt(ledger::rcv::kWeightTax, kWeightTax);
+        ledger.SetInt(ledger::rcv::kStampFee, kStamp);
+        ledger.Post();
+        ++filled;
+    }
+    transaction.Commit();
+    return filled;
+}
+
+}  // namespace
 
 std::vector<std::string> MakeDemoShop(const std::filesystem::path& data_dir,
                                       const std::filesystem::path& start_dir,
@@ -70,6 +103,9 @@ std::vector<std::string> MakeDemoShop(const std::filesystem::path& data_dir,
         if (options.name_groups > 0)
             made.push_back(std::to_string(accounting::GenerateNameGroups(db, options.name_groups)) +
                            "組の合計請求書氏名を作りました。");
+        if (options.statutory_fees)
+            made.push_back(std::to_string(FillStatutoryFees(db)) +
+                           "件の車検に自賠責・重量税・印紙代を入れました。");
         // Two print forms over pre-printed backgrounds, so that 定型印刷
         // works at once; a start directory with forms of its own keeps them.
         std::error_code ec;
@@ -111,6 +147,8 @@ std::vector<std::string> MakeDemoShop(const std::filesystem::path& data_dir,
         company.CompanyName() = sj("デモ自動車整備株式会社");
         company.CompanyNameAddressee() = sj("デモ自動車整備株式会社　御中");
         company.Telephone() = "03-3761-0000";
+        // A shop that issues qualified invoices.
+        company.RegistrationNumber = "T8000012050002";
         company.Write(start_dir);
         made.push_back("自社情報（" + std::string(CompanyInfo::kFileName) + "）を作りました。");
     }

@@ -22,6 +22,9 @@ struct DemoShopOptions {
     bool invoice_deposits = true;  // some invoices take a deposit (お預り)
     int inspection = 0;            // vehicles in INDATA.db, with Tessaro.exe
     bool company_info = false;     // User.INI of a demo shop, unless there is one
+    // 自賠責, 重量税 and 印紙代 of the inspections, as the import fills them,
+    // so that a statement shows 立替金 apart from the taxable fees.
+    bool statutory_fees = false;
 };
 
 // The demo shop of today: four months of a small shop up to today (the open

@@ -62,6 +62,7 @@ std::optional<print::FixedFormPrintout> ReceiveDataForm::CallPrint(
     }
     if (!printer_setup()) return std::nullopt;
 
+    PrepareInvoice(invoice_, false);
     const std::vector<print::FixedFormPage> pages = print::FixedFormPages(
         ledger_, groups_, form.header.continuous, uses.total, ledger_.RecNo(), invoice_);
     print::FixedFormPrintout printout;

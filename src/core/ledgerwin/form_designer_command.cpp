@@ -21,6 +21,7 @@ std::unique_ptr<print::PreviewSources> ReceiveDataForm::DesignerSources(
         preview->record = ledger_.ReadAt(position);
         preview->fields.SetRecord(&preview->record);
         // Read without moving: the ledger's record stays where it was.
+        PrepareInvoice(invoice_, true);
         if (uses.total) print::FixedFormPages(ledger_, groups_, false, true, position, invoice_);
     }
     print::ItemSources& sources = preview->expansion.Sources();

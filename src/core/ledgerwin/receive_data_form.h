@@ -183,6 +183,9 @@ class ReceiveDataForm {
     // the date word, and the total invoice of the current record's customer
     // is gathered when an item begins with 合計. The ledger's record stays.
     std::unique_ptr<print::PreviewSources> DesignerSources(const print::PrintForm& form);
+    // 請求明細書印刷 reads the ledger's tables, not the window: the record
+    // being typed is saved first. False when it was refused (said then).
+    bool SaveForStatement();
 
     // Search: 検索(&F) and the button FindSpeed, 次を検索(&S) (FindNextSpeed)
     // and 前を検索(&B) (FindBackSpeed). A search that ends in another month
@@ -355,6 +358,10 @@ class ReceiveDataForm {
     // 日付選択: the date word of the next page (TDateSelectDlg, the last
     // choice preselected), kept in date_word_.
     void AskDateWord();
+    // The qualified invoice's part of the total invoice: the tax settings, the
+    // selected month's period and today as 発行日; a sample number for the
+    // designer's preview, which issues nothing.
+    void PrepareInvoice(print::TotalInvoice& invoice, bool sample) const;
     std::string date_word_;
     std::optional<std::vector<std::string>> date_words_;
     int date_columns_ = 0;

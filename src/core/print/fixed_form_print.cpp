@@ -1,6 +1,7 @@
 #include "core/print/fixed_form_print.h"
 
 #include "core/accounting/name_groups.h"
+#include "core/accounting/tax_figures.h"
 #include "core/print/form_name_list.h"
 #include "core/settings/settings_file.h"
 #include "core/store/ledger_tables.h"
@@ -29,6 +30,21 @@ std::array<int64_t, 7> Amounts(const store::Record& r) {
             r.Int(rcv::kBalance)};
 }
 
+// The qualified invoice's own items that do not begin with 合計: they are
+// made with the total invoice too.
+bool IsInvoiceItem(const std::string& item) {
+    static const std::array<std::string, 3> words = {sj("請求期間"), sj("請求書番号"),
+                                                     sj("発行日")};
+    for (const std::string& w : words)
+        if (item.starts_with(w)) return true;
+    return false;
+}
+
+void TaxTotals(TotalInvoice& invoice, const std::vector<accounting::JobTaxFigures>& jobs) {
+    const accounting::DocumentTaxFigures d = accounting::DocumentFigures(jobs, invoice.rounding);
+    invoice.tax_totals = {d.taxable, d.tax, d.advance};
+}
+
 }  // namespace
 
 std::array<PrintMenuEntry, kPrintMenuEntries> PrintSet(const std::filesystem::path& dir) {
@@ -50,7 +66,8 @@ FormUses PrintCheck(const PrintForm& form) {
     for (const FormSlot& slot : form.slots) {
         if (slot.item.empty()) break;
         if (slot.item == date) uses.date = true;
-        if (slot.item.compare(0, total.size(), total) == 0) uses.total = true;
+        if (slot.item.compare(0, total.size(), total) == 0 || IsInvoiceItem(slot.item))
+            uses.total = true;
     }
     return uses;
 }
@@ -58,6 +75,7 @@ FormUses PrintCheck(const PrintForm& form) {
 void PrintTotal(const store::Table& ledger, store::Table* groups, const InvoiceCustomer& customer,
                 int own, TotalInvoice& invoice, std::vector<bool>* included) {
     invoice.totals.fill(0);
+    invoice.tax_totals.fill(0);
     if (customer.name.empty()) {
         invoice.name.clear();
         invoice.post_code.clear();
@@ -69,7 +87,12 @@ void PrintTotal(const store::Table& ledger, store::Table* groups, const InvoiceC
     invoice.address = customer.address;
     const int count = ledger.RecordCount();
     if (customer.excluded == True()) {
-        if (own >= 1 && own <= count) invoice.totals = Amounts(ledger.ReadAt(own));
+        if (own >= 1 && own <= count) {
+            const store::Record r = ledger.ReadAt(own);
+            invoice.totals = Amounts(r);
+            TaxTotals(invoice, {accounting::JobFigures(accounting::JobAmountsOf(r),
+                                                       invoice.rest_of_fees_is_advance)});
+        }
         return;
     }
 
@@ -82,6 +105,7 @@ void PrintTotal(const store::Table& ledger, store::Table* groups, const InvoiceC
         if (!post_code.empty()) invoice.post_code = post_code;
         if (!address.empty()) invoice.address = address;
     }
+    std::vector<accounting::JobTaxFigures> jobs;
     for (int n = 1; n <= count; ++n) {
         const store::Record r = ledger.ReadAt(n);
         const std::string& name = r.Text(rcv::kName);
@@ -94,7 +118,10 @@ void PrintTotal(const store::Table& ledger, store::Table* groups, const InvoiceC
         const std::array<int64_t, 7> amounts = Amounts(r);
         for (size_t i = 0; i < amounts.size(); ++i)
             invoice.totals[i] += amounts[i];
+        jobs.push_back(
+            accounting::JobFigures(accounting::JobAmountsOf(r), invoice.rest_of_fees_is_advance));
     }
+    TaxTotals(invoice, jobs);
 }
 
 PrinterPoint PrinterPosition(const Calibration& c, int x, int y, int n, int points) {

@@ -29,6 +29,11 @@ struct Words {
     std::array<std::string, 7> totals = {sj("合計先月残"), sj("合計諸費用"), sj("合計売上"),
                                          sj("合計請求"),   sj("合計入金額"), sj("合計調整額"),
                                          sj("合計残金")};
+    std::array<std::string, 3> tax_totals = {sj("合計10％対象"), sj("合計消費税10％"),
+                                             sj("合計立替金")};
+    std::string period = sj("請求期間");
+    std::string number = sj("請求書番号");
+    std::string issue_date = sj("発行日");
     std::string date_setting = sj("日付設定");
     std::array<std::string, 5> days = {sj("今日"), sj("明日"), sj("明後日"), sj("明々後日"),
                                        sj("弥明後日")};
@@ -610,6 +615,15 @@ void ItemExpansion::ChangeItem(const std::string& name, std::string& value, int&
     } else if (auto t = std::find(w.totals.begin(), w.totals.end(), key); t != w.totals.end()) {
         found = ti != nullptr;
         if (ti) value = std::to_string(ti->totals[static_cast<size_t>(t - w.totals.begin())]);
+    } else if (auto x = std::find(w.tax_totals.begin(), w.tax_totals.end(), key);
+               x != w.tax_totals.end()) {
+        found = ti != nullptr;
+        if (ti)
+            value = std::to_string(ti->tax_totals[static_cast<size_t>(x - w.tax_totals.begin())]);
+    } else if (key == w.period || key == w.number || key == w.issue_date) {
+        found = ti != nullptr;
+        if (ti)
+            value = key == w.period ? ti->period : key == w.number ? ti->number : ti->issue_date;
     } else if (DateWord(key, value) || MonthDay(key, value) || CompanyLine(key, value)) {
         found = true;
     } else if (!key.empty() && key[0] == '@') {
@@ -731,7 +745,13 @@ const std::vector<std::string>& ItemVocabulary() {
                               "$桁数（右揃えモード）",
                               "@文字（ダイレクトモード）",
                               "^項目,分割文字,前または後,判定長（分割モード）",
-                              "自社登録番号"})
+                              "自社登録番号",
+                              "合計10％対象",
+                              "合計消費税10％",
+                              "合計立替金",
+                              "請求期間",
+                              "請求書番号",
+                              "発行日"})
             v.push_back(sj(s));
         return v;
     }();

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "core/settings/company_info.h"
+#include "core/settings/invoice_settings.h"
 #include "core/store/table_schema.h"
 #include "core/text/eradate.h"
 
@@ -61,6 +62,17 @@ struct TotalInvoice {
     std::string address;    // 合計請求書住所
     // 合計先月残, 合計諸費用, 合計売上, 合計請求, 合計入金額, 合計調整額, 合計残金
     std::array<int64_t, 7> totals{};
+    // The qualified invoice's figures of the same records: 合計10％対象 (tax
+    // included, less 調整額), 合計消費税10％ (once on that total), 合計立替金.
+    std::array<int64_t, 3> tax_totals{};
+    // How those figures are made (インボイス設定), set by whoever gathers.
+    TaxRounding rounding = TaxRounding::Down;
+    bool rest_of_fees_is_advance = false;
+    // 請求期間, 請求書番号, 発行日 as they print (empty: the item prints
+    // nothing).
+    std::string period;
+    std::string number;
+    std::string issue_date;
 };
 
 // Where the values come from. Pointers may be null: an item that needs a

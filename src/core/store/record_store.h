@@ -174,6 +174,7 @@ class Table {
     friend class Transaction;
     friend class RecordLoader;
     friend class TextSearch;
+    friend class RecordQuery;
     friend struct TableAccess;
     friend struct TableCopies;
     struct Impl;

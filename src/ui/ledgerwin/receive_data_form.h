@@ -119,6 +119,12 @@ class TReceiveDataForm : public QMainWindow {
     // 印刷設定 (PrintSet1): runs `design` as a command of the window, then
     // rebuilds the ten entries.
     void UsePrintDesigner(std::function<void()> design) { print_designer_ = std::move(design); }
+    // 請求明細書印刷 (StatementPrint1), 発行済み請求書 (Issued1), インボイス設定
+    // (InvoiceSet1): each runs its command as a command of the window. Unset,
+    // the entries do nothing.
+    void UseBillingCommand(const char* action, std::function<void()> command) {
+        billing_commands_[action] = std::move(command);
+    }
     // 集計(&R): `open`(k) shows report k (0 売掛金残高一覧表, 1 売掛金年齢表,
     // 2 得意先元帳, 3 督促状, 4 売掛金の状況) as a command of the window. Unset,
     // the entries do nothing.
@@ -222,6 +228,8 @@ class TReceiveDataForm : public QMainWindow {
     std::function<void(int)> fixed_print_;
     std::function<void()> print_order_;
     std::function<void()> print_designer_;
+    std::map<std::string, std::function<void()>> billing_commands_;
+    void BillingCommand(const char* action);
     std::function<void(int)> reports_;
 };
 

@@ -30,6 +30,13 @@ QAction* TReceiveDataForm::AddAction(QMenu* menu, const char* name, const QStrin
     return action;
 }
 
+void TReceiveDataForm::BillingCommand(const char* action) {
+    const auto it = billing_commands_.find(action);
+    if (it == billing_commands_.end() || !it->second) return;
+    const std::function<void()> command = it->second;
+    Command([command] { command(); });
+}
+
 void TReceiveDataForm::BuildMenus() {
     QMenuBar* bar = menuBar();
     bar->setObjectName(QStringLiteral("MainMenu1"));
@@ -63,6 +70,11 @@ void TReceiveDataForm::BuildMenus() {
             if (fixed_print_) Command([this, i] { fixed_print_(i); });
         });
     }
+    file->addSeparator();
+    connect(AddAction(file, "StatementPrint1", Q("請求明細書印刷")), &QAction::triggered, this,
+            [this] { BillingCommand("StatementPrint1"); });
+    connect(AddAction(file, "Issued1", Q("発行済み請求書")), &QAction::triggered, this,
+            [this] { BillingCommand("Issued1"); });
     file->addSeparator();
     connect(AddAction(file, "Exit1", Q("終了(&X)")), &QAction::triggered, this, &QWidget::close);
 
@@ -135,6 +147,8 @@ void TReceiveDataForm::BuildMenus() {
         settle_day_actions_.push_back(a);
     }
     AddAction(edit, "TotalName1", Q("合計請求書氏名設定"));
+    connect(AddAction(edit, "InvoiceSet1", Q("インボイス設定")), &QAction::triggered, this,
+            [this] { BillingCommand("InvoiceSet1"); });
     connect(AddAction(edit, "N4", Q("パスワードの設定")), &QAction::triggered, this,
             [this] { Command([this] { core_->N4Click(); }); });
     QMenu* backup = edit->addMenu(Q("バックアップ方法"));

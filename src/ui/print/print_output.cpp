@@ -33,6 +33,8 @@ void Configure(QPrinter& printer, const PrintJob& job, const PrintDestination& d
     printer.setCopyCount(std::max(1, destination.copies));
 }
 
+}  // namespace
+
 // The default preview: Qt's window, whose print button prints through us.
 bool ShowPreview(QPrinter& printer, const std::function<void(QPrinter&)>& paint, QWidget* parent) {
     QPrintPreviewDialog dialog(&printer, parent);
@@ -54,6 +56,8 @@ bool ShowPreview(QPrinter& printer, const std::function<void(QPrinter&)>& paint,
     dialog.exec();
     return print;
 }
+
+namespace {
 
 // Paints every document into one open painter, a new page between them.
 bool PaintAll(const PrintJob& job, QPrinter& printer, QPainter& painter) {

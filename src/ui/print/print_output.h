@@ -58,6 +58,10 @@ struct PrintServices {
 
 enum class PrintResult { Printed, Cancelled, Failed };
 
+// Qt's preview window showing what `paint` paints; true when the user asked
+// to print from it.
+bool ShowPreview(QPrinter& printer, const std::function<void(QPrinter&)>& paint, QWidget* parent);
+
 // What to print: `documents` documents, document i painted by paint(i, …);
 // paint gives false when the printer could not go on.
 struct PrintJob {

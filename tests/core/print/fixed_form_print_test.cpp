@@ -49,6 +49,14 @@ TEST(PrintCheck, ReadsTheSlotsUpToTheFirstEmptyOne) {
     EXPECT_TRUE(PrintCheck(form).total);
     form.slots[1].item = sj("日付設定　");  // exactly the word only
     EXPECT_FALSE(PrintCheck(form).date);
+    // The qualified invoice's items gather the total invoice too.
+    PrintForm invoice;
+    invoice.slots[0].item = sj("請求書番号");
+    EXPECT_TRUE(PrintCheck(invoice).total);
+    invoice.slots[0].item = sj("発行日");
+    EXPECT_TRUE(PrintCheck(invoice).total);
+    invoice.slots[0].item = sj("売上日");
+    EXPECT_FALSE(PrintCheck(invoice).total);
 }
 
 TEST(PrinterPosition, TheDefaultCalibrationAndTheAlignmentOffset) {
@@ -138,6 +146,9 @@ TEST_F(TotalInvoiceTest, ANameGroupGathersItsMembersUnderItsOwnNameAndAddress) {
     EXPECT_EQ(Cp932ToUtf8(invoice.address), "大阪府");
     EXPECT_EQ(invoice.post_code, "100");  // the group has none: the record's
     EXPECT_EQ(invoice.totals[2], 1500);
+    // The qualified invoice's figures of the same records: the tax once on
+    // 1,500 (136.36…), not 90 + 45 of each job.
+    EXPECT_EQ(invoice.tax_totals, (std::array<int64_t, 3>{1500, 136, 0}));
 
     // A record without a name leaves nobody's address on the invoice.
     PrintTotal(Ledger(), &groups, {"", "", "False", ""}, 1, invoice, nullptr);

@@ -384,6 +384,26 @@ TEST_F(ItemExpansionTest, MissingSourcesPrintTheName) {
         EXPECT_EQ(Expand(name).text, name);
 }
 
+TEST_F(ItemExpansionTest, TheQualifiedInvoicesItems) {
+    invoice_.tax_totals = {132000, 12000, 50000};
+    invoice_.period = sj("令和０８年０３月０１日～令和０８年０３月３１日");
+    invoice_.number = "000042";
+    invoice_.issue_date = sj("平成３８年０３月３１日");
+    EXPECT_EQ(Expand("合計10％対象$10").text, "   132,000");
+    EXPECT_EQ(Expand("合計消費税10％").text, "12000");
+    // The "%" of the decimals mark cannot be part of a name: the items carry
+    // the full-width ％.
+    EXPECT_EQ(Expand("合計消費税10%").text, "合計消費税10");
+    EXPECT_EQ(Expand("合計立替金").text, "50000");
+    EXPECT_EQ(Expand("請求期間").text, "令和０８年０３月０１日～令和０８年０３月３１日");
+    EXPECT_EQ(Expand("請求書番号").text, "000042");
+    EXPECT_EQ(Expand("発行日").text, "令和０８年０３月３１日");
+    invoice_.number.clear();  // not issued: nothing, not the item's name
+    EXPECT_EQ(Expand("請求書番号").text, "");
+    sources_.total_invoice = nullptr;
+    EXPECT_EQ(Expand("請求書番号").text, "請求書番号");
+}
+
 TEST_F(ItemExpansionTest, LedgerRecordFromTheStore) {
     store::Database db(store::Database::DirectoryFor(std::filesystem::current_path()));
     store::Table& ledger = db.Open(ledger::ReceiveTable());
@@ -463,11 +483,14 @@ TEST(SpaceSetTest, SpacesAfterEveryCharacter) {
 
 TEST(ItemVocabularyTest, TheDesignersEntries) {
     const auto& words = print::ItemVocabulary();
-    ASSERT_EQ(words.size(), 68u);
+    ASSERT_EQ(words.size(), 74u);
     EXPECT_EQ(Cp932ToUtf8(words.front()), "自住所");
     EXPECT_EQ(Cp932ToUtf8(words[57]), "残金合計");
     EXPECT_EQ(Cp932ToUtf8(words[66]), "^項目,分割文字,前または後,判定長（分割モード）");
-    EXPECT_EQ(Cp932ToUtf8(words.back()), "自社登録番号");
+    EXPECT_EQ(Cp932ToUtf8(words[67]), "自社登録番号");
+    // The qualified invoice's items after it.
+    EXPECT_EQ(Cp932ToUtf8(words[68]), "合計10％対象");
+    EXPECT_EQ(Cp932ToUtf8(words.back()), "発行日");
 }
 
 }  // namespace

@@ -1,0 +1,373 @@
+#include "core/billing/issued_documents.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string_view>
+#include <system_error>
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
+#include "core/billing/statement_layout.h"
+#include "core/print/invoice_files.h"
+#include "core/store/filter_expression.h"
+#include "core/store/issued_tables.h"
+#include "core/store/record_query.h"
+#include "core/store/record_store.h"
+#include "core/text/cp932.h"
+
+namespace ravelto::billing {
+
+namespace fs = std::filesystem;
+namespace iss = ledger::iss;
+
+const std::string& KindStatement() {
+    static const std::string s = sj("請求明細書");
+    return s;
+}
+
+const std::string& KindTotalInvoice() {
+    static const std::string s = sj("合計請求書");
+    return s;
+}
+
+std::string DocumentNumberText(int32_t number) {
+    char out[16];
+    std::snprintf(out, sizeof out, "%06d", static_cast<int>(number));
+    return out;
+}
+
+int32_t DateNumber(const Date& d) {
+    return d.year * 10000 + d.month * 100 + d.day;
+}
+
+Date DateOfNumber(int32_t n) {
+    return Date{n / 10000, n / 100 % 100, n % 100};
+}
+
+namespace {
+
+std::string Digits(int value, int width) {
+    std::string s = std::to_string(value);
+    return std::string(s.size() < static_cast<size_t>(width) ? width - s.size() : 0, '0') + s;
+}
+
+// A customer's name as a part of a file name: what a file name cannot hold
+// becomes "_", double-byte characters stay whole, at most 60 bytes.
+std::string SafeNamePart(const std::string& name) {
+    std::string out = print::FileNamePart(name, 60);
+    return out.empty() ? "_" : out;
+}
+
+void FlushFile(const fs::path& file) {
+#ifndef _WIN32
+    const int fd = ::open(file.c_str(), O_RDONLY);
+    if (fd < 0 || ::fsync(fd) != 0) {
+        if (fd >= 0) ::close(fd);
+        throw IssueError("控えのファイル「" + file.string() +
+                         "」をディスクへ書き出せませんでした。");
+    }
+    ::close(fd);
+#else
+    (void)file;
+#endif
+}
+
+// Puts `from` at `to` unless `to` exists: never over another file.
+bool MoveNoReplace(const fs::path& from, const fs::path& to) {
+#ifndef _WIN32
+    if (::link(from.c_str(), to.c_str()) != 0) return false;
+    ::unlink(from.c_str());
+    return true;
+#else
+    // rename of the C library refuses a name that exists on Windows.
+    return std::rename(from.string().c_str(), to.string().c_str()) == 0;
+#endif
+}
+
+std::string ExactText(const char* field, const std::string& value) {
+    const std::string f = sj(field);
+    return "(" + f + " >= " + store::QuoteValue(value) + ") and (" + f +
+           " <= " + store::QuoteValue(value) + ")";
+}
+
+}  // namespace
+
+std::string ArchiveFileName(const Date& d, const std::string& customer, int64_t amount,
+                            int32_t number) {
+    return Digits(d.year, 4) + Digits(d.month, 2) + Digits(d.day, 2) + "_" +
+           SafeNamePart(customer) + "_" + std::to_string(amount) + "_" +
+           DocumentNumberText(number) + ".pdf";
+}
+
+std::string ArchiveRelativePath(const Date& d, const std::string& customer, int64_t amount,
+                                int32_t number) {
+    return Digits(d.year, 4) + "/" + Digits(d.month, 2) + "/" +
+           ArchiveFileName(d, customer, amount, number);
+}
+
+fs::path Utf8Path(const std::string& utf8) {
+    return fs::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+fs::path ArchivePath(const fs::path& root, const std::string& relative_cp932) {
+    return root / Utf8Path(Cp932ToUtf8Lenient(relative_cp932));
+}
+
+IssuedDocument IssuedOf(const store::Record& r) {
+    IssuedDocument d;
+    d.number = r.Int(iss::kNumber);
+    d.kind = r.Text(iss::kKind);
+    d.issue_date = DateOfNumber(r.Int(iss::kIssueDate));
+    d.period = r.Text(iss::kPeriod);
+    d.period_first = r.Int(iss::kPeriodFirst);
+    d.period_last = r.Int(iss::kPeriodLast);
+    d.customer = r.Text(iss::kCustomer);
+    d.billed = r.Int(iss::kBilled);
+    d.taxable = r.Int(iss::kTaxable);
+    d.tax = r.Int(iss::kTax);
+    d.advance = r.Int(iss::kAdvance);
+    d.file = r.Text(iss::kFile);
+    d.corrects = r.Int(iss::kCorrects);
+    d.digest = r.Text(iss::kDigest);
+    return d;
+}
+
+IssuedDocuments::IssuedDocuments(store::Database& db, fs::path archive_root)
+    : db_(db), table_(db.Open(ledger::IssuedTable())), root_(std::move(archive_root)) {
+    Recover();
+}
+
+IssuedDocuments::~IssuedDocuments() {
+    // Attached only while a command uses it: the connection holds ten files.
+    try {
+        db_.Close(table_);
+    } catch (...) {
+    }
+}
+
+fs::path IssuedDocuments::PendingDir() const {
+    return root_ / ".issuing";
+}
+
+void IssuedDocuments::Recover() {
+    std::error_code ec;
+    const fs::path pending = PendingDir();
+    if (!fs::is_directory(pending, ec)) return;
+    for (const fs::directory_entry& e : fs::directory_iterator(pending, ec)) {
+        const std::string stem = e.path().stem().string();
+        int32_t number = 0;
+        try {
+            number = static_cast<int32_t>(std::stol(stem));
+        } catch (...) {
+            continue;
+        }
+        // Committed: the row stands and its file goes into place. Not
+        // committed: nothing was issued and the copy goes.
+        if (auto row = Find(number)) {
+            const fs::path final = ArchivePath(root_, row->file);
+            fs::create_directories(final.parent_path(), ec);
+            if (!fs::exists(final, ec)) MoveNoReplace(e.path(), final);
+        } else {
+            fs::remove(e.path(), ec);
+        }
+    }
+}
+
+void IssuedDocuments::CheckWritable(const fs::path& dir) const {
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    const fs::path probe = dir / ".write-test";
+    bool ok = !ec && fs::is_directory(dir, ec);
+    if (ok) {
+        std::FILE* f = std::fopen(probe.string().c_str(), "wb");
+        ok = f != nullptr && std::fputs("x", f) >= 0;
+        if (f) ok = std::fclose(f) == 0 && ok;
+        fs::remove(probe, ec);
+    }
+    if (!ok)
+        throw IssueError("控えの保存先「" + dir.string() +
+                         "」に書き込めません。インボイス設定の保存先フォルダを確かめてください。"
+                         "請求書は発行していません（番号も使っていません）。");
+}
+
+std::optional<IssuedDocument> IssuedDocuments::Latest(const std::string& kind,
+                                                      const std::string& customer,
+                                                      const std::string& period) {
+    std::optional<IssuedDocument> last;
+    for (const store::Record& r : store::RecordQuery::Read(table_, ExactText("取引先", customer))) {
+        if (r.Text(iss::kKind) != kind || r.Text(iss::kPeriod) != period) continue;
+        if (!last || r.Int(iss::kNumber) > last->number) last = IssuedOf(r);
+    }
+    return last;
+}
+
+std::optional<IssuedDocument> IssuedDocuments::Find(int32_t number) {
+    const std::vector<store::Record> rows =
+        store::RecordQuery::Read(table_, sj("(番号 = ") + std::to_string(number) + ")");
+    if (rows.empty()) return std::nullopt;
+    return IssuedOf(rows.front());
+}
+
+IssueResult IssuedDocuments::IssueStatement(Statement& s, const Clock& clock, const PdfWriter& pdf,
+                                            const DocumentOutput& output) {
+    auto hook = [this](const char* step) {
+        if (step_hook) step_hook(step);
+    };
+    const std::string digest = StatementDigest(s);
+    const std::optional<IssuedDocument> last = Latest(KindStatement(), s.customer, s.period_label);
+    if (last && last->digest == digest) {
+        s.number = DocumentNumberText(last->number);
+        s.issue_date = last->issue_date;
+        s.correction = last->corrects != 0;
+        s.corrects = last->corrects != 0 ? DocumentNumberText(last->corrects) : std::string();
+        const bool ok = output(LayOutStatement(s));
+        return {ok ? IssueOutcome::Reprinted : IssueOutcome::Failed, last->number,
+                ArchivePath(root_, last->file)};
+    }
+    s.issue_date = clock.Today();
+    s.correction = last.has_value();
+    s.corrects = last ? DocumentNumberText(last->number) : std::string();
+
+    // The archive can take the file, before anything is numbered.
+    const fs::path pending = PendingDir();
+    CheckWritable(pending);
+    Recover();
+    const int64_t mark = table_.FileMark();
+    int64_t number = mark + 1;
+    std::string relative;
+    fs::path final;
+    std::error_code ec;
+    for (;; ++number) {
+        if (number > INT32_MAX) throw IssueError("請求書番号が上限に達しました。");
+        relative =
+            ArchiveRelativePath(s.issue_date, s.customer, s.billed, static_cast<int32_t>(number));
+        final = ArchivePath(root_, relative);
+        // A file of that name from elsewhere is never overwritten: the
+        // number is passed over.
+        if (!fs::exists(final, ec)) break;
+    }
+    CheckWritable(final.parent_path());
+    s.number = DocumentNumberText(static_cast<int32_t>(number));
+    const DocumentPages pages = LayOutStatement(s);
+    const fs::path temp = pending / (std::to_string(number) + ".pdf");
+    fs::remove(temp, ec);
+    try {
+        pdf(pages, temp);
+        FlushFile(temp);
+        hook("pdf");
+        if (!output(pages)) {
+            fs::remove(temp, ec);
+            s.number.clear();
+            return {IssueOutcome::Failed, 0, {}};
+        }
+        hook("output");
+        store::Transaction transaction(db_);
+        table_.Append();
+        table_.SetInt(iss::kNumber, number);
+        table_.SetText(iss::kKind, KindStatement());
+        table_.SetInt(iss::kIssueDate, DateNumber(s.issue_date));
+        table_.SetText(iss::kPeriod, s.period_label);
+        table_.SetInt(iss::kPeriodFirst, DateNumber(CharToDate(s.period_first, clock)));
+        table_.SetInt(iss::kPeriodLast, DateNumber(CharToDate(s.period_last, clock)));
+        table_.SetText(iss::kCustomer, s.customer);
+        table_.SetInt(iss::kBilled, s.billed);
+        table_.SetInt(iss::kTaxable, s.tax.taxable);
+        table_.SetInt(iss::kTax, s.tax.tax);
+        table_.SetInt(iss::kAdvance, s.tax.advance);
+        table_.SetText(iss::kFile, relative);
+        table_.SetInt(iss::kCorrects, last ? last->number : 0);
+        table_.SetText(iss::kDigest, digest);
+        table_.Post();
+        table_.SetFileMark(static_cast<int32_t>(number));
+        hook("row");
+        transaction.Commit();
+    } catch (...) {
+        fs::remove(temp, ec);
+        s.number.clear();
+        throw;
+    }
+    hook("commit");
+    if (!MoveNoReplace(temp, final))
+        throw IssueError("請求書 " + DocumentNumberText(static_cast<int32_t>(number)) +
+                         " は発行しましたが、控えのファイルを「" + final.string() +
+                         "」に置けませんでした。次に請求書を発行するときに置き直します。");
+    return {IssueOutcome::Issued, static_cast<int32_t>(number), final};
+}
+
+std::vector<IssuedDocument> SearchIssued(store::Table& issued, const IssuedQuery& q) {
+    std::vector<std::string> terms;
+    if (q.from) terms.push_back(sj("(発行日 >= ") + std::to_string(DateNumber(*q.from)) + ")");
+    if (q.to) terms.push_back(sj("(発行日 <= ") + std::to_string(DateNumber(*q.to)) + ")");
+    auto bound = [](int64_t v) {
+        return std::to_string(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+    };
+    if (q.min) terms.push_back(sj("(請求額 >= ") + bound(*q.min) + ")");
+    if (q.max) terms.push_back(sj("(請求額 <= ") + bound(*q.max) + ")");
+    std::string filter;
+    for (const std::string& t : terms)
+        filter += (filter.empty() ? "" : " and ") + t;
+    std::vector<IssuedDocument> out;
+    for (const store::Record& r : store::RecordQuery::Read(issued, filter)) {
+        if (!q.customer.empty()) {
+            // Contained, starting where a character starts.
+            const std::string& name = r.Text(iss::kCustomer);
+            bool found = false;
+            for (size_t i = 0; i + q.customer.size() <= name.size() && !found;) {
+                if (name.compare(i, q.customer.size(), q.customer) == 0) found = true;
+                i += IsLeadByte(static_cast<unsigned char>(name[i])) ? 2 : 1;
+            }
+            if (!found) continue;
+        }
+        out.push_back(IssuedOf(r));
+    }
+    std::sort(out.begin(), out.end(),
+              [](const IssuedDocument& a, const IssuedDocument& b) { return a.number < b.number; });
+    return out;
+}
+
+namespace {
+
+std::string CsvField(const std::string& v) {
+    if (v.find_first_of(",\"\r\n") == std::string::npos) return v;
+    std::string out = "\"";
+    for (char c : v) {
+        if (c == '"') out += '"';
+        out += c;
+    }
+    return out + "\"";
+}
+
+std::string DateText(const Date& d) {
+    return Digits(d.year, 4) + "/" + Digits(d.month, 2) + "/" + Digits(d.day, 2);
+}
+
+}  // namespace
+
+std::string IssuedCsv(const std::vector<IssuedDocument>& docs) {
+    std::string out =
+        sj("番号,種別,発行日,請求期間,取引先,請求額,10%対象,消費税,立替金,訂正元,ファイル") +
+        "\r\n";
+    for (const IssuedDocument& d : docs) {
+        const std::vector<std::string> fields = {
+            DocumentNumberText(d.number),
+            d.kind,
+            DateText(d.issue_date),
+            DateText(DateOfNumber(d.period_first)) + "-" + DateText(DateOfNumber(d.period_last)),
+            d.customer,
+            std::to_string(d.billed),
+            std::to_string(d.taxable),
+            std::to_string(d.tax),
+            std::to_string(d.advance),
+            d.corrects ? DocumentNumberText(d.corrects) : std::string(),
+            d.file};
+        for (size_t i = 0; i < fields.size(); ++i)
+            out += (i ? "," : "") + CsvField(fields[i]);
+        out += "\r\n";
+    }
+    return out;
+}
+
+}  // namespace ravelto::billing

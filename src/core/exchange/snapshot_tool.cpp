@@ -9,6 +9,7 @@
 #include "core/settings/startup_settings.h"
 #include "core/store/record_store.h"
 #include "core/text/cp932.h"
+#include "core/text/path_text.h"
 
 namespace ravelto::exchange {
 
@@ -25,7 +26,7 @@ int RunSnapshotTool(const SnapshotToolOptions& options, std::ostream& out, std::
         const std::filesystem::path dir = store::Database::DirectoryFor(options.start_dir);
         store::Database::MakeDirectory(dir);
         if (options.restore && !take_ledger(dir)) {
-            err << "台帳「" << dir.string()
+            err << "台帳「" << PathUtf8(dir)
                 << "」はラヴェルトが使用中です。ラヴェルトを終了してから戻してください。\n";
             return kSnapshotsInUse;
         }
@@ -34,7 +35,7 @@ int RunSnapshotTool(const SnapshotToolOptions& options, std::ostream& out, std::
         const std::vector<SnapshotInfo> list = snapshots.List();
         if (!options.restore) {
             if (list.empty()) {
-                out << "控え（スナップショット）はありません（" << snapshots.Folder().string()
+                out << "控え（スナップショット）はありません（" << PathUtf8(snapshots.Folder())
                     << "）。\n";
                 return kSnapshotsDone;
             }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/cli_billing.h"
+#include "app/cli_export.h"
 #include "app/cli_report.h"
 #include "core/exchange/ledger_backup_tool.h"
 #include "core/exchange/ledger_check.h"
@@ -42,6 +43,8 @@ constexpr const char* kUsage =
     "        ravelto-cli issued [--from 日付 --to 日付] [--customer 氏名] [--min 金額 --max 金額]"
     "（発行済み請求書の検索。詳しくは issued --help）\n"
     "        ravelto-cli report balance|aging|ledger|reminders [指定…]（詳しくは report --help）\n"
+    "        ravelto-cli export --format yayoi|freee|mf --from 月 --to 月 ファイル [--mapping "
+    "設定]\n"
     "        ravelto-cli generate-postal --lines 行数 ファイル [--seed 数]\n"
     "        （郵便番号ファイルの見本を作ります。既にあるファイルには書きません）\n"
     "        --invoices: 請求書ソフトの表（Request.DB, ReExpense.db）に最新月の請求書を作り、\n"
@@ -381,6 +384,7 @@ int main(int argc, char** argv) {
         return ravelto::cli::Statement(argc, argv);
     if (argc > 1 && std::strcmp(argv[1], "issued") == 0) return ravelto::cli::Issued(argc, argv);
     if (argc > 1 && std::strcmp(argv[1], "report") == 0) return Report(argc, argv);
+    if (argc > 1 && std::strcmp(argv[1], "export") == 0) return Export(argc, argv);
     std::cerr << kUsage;
     return 2;
 }

@@ -50,8 +50,9 @@ std::string Cause(int err) {
                             Cause(err) + "）。");
 }
 
-[[noreturn]] void ThrowWrite(const std::filesystem::path& file, int err) {
-    throw SettingsFileError("設定ファイル「" + DisplayName(file) + "」を書き込めません（" +
+[[noreturn]] void ThrowWrite(const std::filesystem::path& file, int err,
+                             std::string_view what = "設定ファイル") {
+    throw SettingsFileError(std::string(what) + "「" + DisplayName(file) + "」を書き込めません（" +
                             Cause(err) + "）。");
 }
 
@@ -191,20 +192,25 @@ void WriteSettingsFile(const std::filesystem::path& file, const std::vector<std:
         bytes += line;
         bytes += "\r\n";
     }
+    WriteWholeFile(file, bytes, "設定ファイル");
+}
+
+void WriteWholeFile(const std::filesystem::path& file, std::string_view bytes,
+                    std::string_view what) {
     std::filesystem::path dir = file.parent_path();
     if (dir.empty()) dir = ".";
 #ifdef _WIN32
     std::filesystem::path temp = dir / (file.filename().string() + ".tmp");
     {
         std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out) ThrowWrite(file, EACCES);
+        if (!out) ThrowWrite(file, EACCES, what);
         out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         out.flush();
         if (!out) {
             out.close();
             std::error_code ignored;
             std::filesystem::remove(temp, ignored);
-            ThrowWrite(file, EIO);
+            ThrowWrite(file, EIO, what);
         }
     }
     std::error_code ec;
@@ -212,16 +218,16 @@ void WriteSettingsFile(const std::filesystem::path& file, const std::vector<std:
     if (ec) {
         std::error_code ignored;
         std::filesystem::remove(temp, ignored);
-        ThrowWrite(file, ec.value());
+        ThrowWrite(file, ec.value(), what);
     }
 #else
     std::string temp = (dir / ("." + file.filename().string() + ".XXXXXX")).string();
     int fd = ::mkstemp(temp.data());
-    if (fd < 0) ThrowWrite(file, errno);
+    if (fd < 0) ThrowWrite(file, errno, what);
     auto fail = [&](int err) {
         ::close(fd);
         ::unlink(temp.c_str());
-        ThrowWrite(file, err);
+        ThrowWrite(file, err, what);
     };
     // The file keeps its permissions; a new one is private (or its
     // folder's group's).
@@ -241,12 +247,12 @@ void WriteSettingsFile(const std::filesystem::path& file, const std::vector<std:
     if (::close(fd) != 0) {
         int err = errno;
         ::unlink(temp.c_str());
-        ThrowWrite(file, err);
+        ThrowWrite(file, err, what);
     }
     if (::rename(temp.c_str(), file.string().c_str()) != 0) {
         int err = errno;
         ::unlink(temp.c_str());
-        ThrowWrite(file, err);
+        ThrowWrite(file, err, what);
     }
 #endif
 }

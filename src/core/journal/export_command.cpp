@@ -1,9 +1,12 @@
 #include "core/journal/export_command.h"
 
 #include <charconv>
+#include <cstdio>
+#include <ctime>
 #include <optional>
 #include <ostream>
 
+#include "core/journal/export_book.h"
 #include "core/journal/journal_entries.h"
 #include "core/journal/journal_formats.h"
 #include "core/settings/invoice_settings.h"
@@ -21,8 +24,9 @@ namespace {
 
 const char* kUsage =
     "使い方: ravelto-cli export --format yayoi|freee|mf --from 月 --to 月 ファイル "
-    "[--mapping 設定ファイル]\n"
-    "  月は 令和７年４月 のような月か 202504 のような年月です。\n";
+    "[--mapping 設定ファイル] [--again]\n"
+    "  月は 令和７年４月 のような月か 202504 のような年月です。\n"
+    "  --again: 書き出し済みの期間と重なっても書き出します。\n";
 
 // YYYYMM or a month label as typed (令和 and single-byte digits allowed).
 std::optional<YearMonth> ParseMonthArg(const std::string& text) {
@@ -44,21 +48,35 @@ std::optional<YearMonth> ParseMonthArg(const std::string& text) {
     }
 }
 
+// The day from the clock, the time of day from the machine.
+std::string WrittenText(const Clock& clock) {
+    const Date d = clock.Today();
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%04d/%02d/%02d %02d:%02d", d.year, d.month, d.day,
+                  local.tm_hour, local.tm_min);
+    return buf;
+}
+
 }  // namespace
 
 int RunExportCommand(const std::vector<std::string>& args, const std::filesystem::path& start_dir,
                      const Clock& clock, std::ostream& out, std::ostream& err) {
-    (void)clock;
     std::optional<JournalFormat> format;
     std::optional<YearMonth> from, to;
     std::string file, mapping_file;
+    bool again = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         if (a == "--help" || a == "-h") {
             out << kUsage;
             return kExportWritten;
         }
-        if (a == "--format" || a == "--from" || a == "--to" || a == "--mapping") {
+        if (a == "--again") {
+            again = true;
+        } else if (a == "--format" || a == "--from" || a == "--to" || a == "--mapping") {
             if (i + 1 >= args.size()) {
                 err << "「" << a << "」の値がありません。\n" << kUsage;
                 return kExportBadUsage;
@@ -118,10 +136,25 @@ int RunExportCommand(const std::vector<std::string>& args, const std::filesystem
         for (const std::string& s : result.skipped)
             err << "売上日が日付でない記録は書き出していません: " << Cp932ToUtf8Lenient(s) << "\n";
         const std::string bytes = JournalFileBytes(*format, result.entries);
+        ExportBook book(dir);
+        const std::vector<ExportRecord> earlier = book.Overlapping(*format, period);
+        if (!earlier.empty() && !again) {
+            err << OverlapQuestion(earlier) << "\n（書き出すときは --again を付けてください）\n";
+            err << "仕訳は書き出していません。\n";
+            return kExportNotWritten;
+        }
         WriteJournalFile(file, bytes);
         int64_t total = 0;
         for (const auto& e : result.entries)
             total += e.DebitTotal();
+        try {
+            book.Record({FormatName(*format), period.first, period.last,
+                         FileTextOf(std::filesystem::absolute(file)), WrittenText(clock),
+                         static_cast<int32_t>(result.entries.size()), total});
+        } catch (const store::StoreError& e) {
+            err << "ファイルは書き出しましたが、書き出しの記録を残せませんでした（" << e.what()
+                << "）。\n";
+        }
         out << result.entries.size() << " 件の仕訳（借方合計 " << total << " 円）を「" << file
             << "」に書き出しました。\n";
         return kExportWritten;

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "core/journal/export_book.h"
 #include "core/journal/export_command.h"
 #include "core/journal/journal_entries.h"
 #include "core/journal/journal_formats.h"
@@ -259,6 +260,34 @@ TEST_F(JournalTest, ExportWritesTheFileAndSaysWhatIsWrong) {
     EXPECT_EQ(Run({"--format", "mf", "--from", "202505", "--to", "202504", "f.csv"}),
               kExportNotWritten);
     EXPECT_FALSE(fs::exists("f.csv"));
+}
+
+TEST_F(JournalTest, AnOverlappingPeriodOfTheSameProgramIsAskedAboutFirst) {
+    ASSERT_EQ(Run({"--format", "freee", "--from", "202504", "--to", "202504", "april.csv"}),
+              kExportWritten);
+    std::string err;
+    EXPECT_EQ(Run({"--format", "freee", "--from", "202503", "--to", "202505", "spring.csv"}, &err),
+              kExportNotWritten);
+    EXPECT_NE(err.find("april.csv"), std::string::npos) << err;
+    EXPECT_FALSE(fs::exists("spring.csv"));
+    // Another program, or the month after, is no overlap; --again writes anyway.
+    EXPECT_EQ(Run({"--format", "mf", "--from", "202504", "--to", "202504", "mf.csv"}),
+              kExportWritten);
+    EXPECT_EQ(Run({"--format", "freee", "--from", "202505", "--to", "202505", "may.csv"}),
+              kExportWritten);
+    EXPECT_EQ(
+        Run({"--format", "freee", "--from", "202504", "--to", "202504", "again.csv", "--again"}),
+        kExportWritten);
+
+    Reopen();
+    const auto records = ExportBook(Dir()).All();
+    ASSERT_EQ(records.size(), 4u);
+    EXPECT_EQ(records[0].format, "freee");
+    EXPECT_EQ(records[0].first, (Date{2025, 3, 21}));
+    EXPECT_EQ(records[0].last, (Date{2025, 4, 20}));
+    EXPECT_EQ(records[0].count, 8);
+    EXPECT_EQ(records[0].debits, 20000 + 5000 + 115000 + 1100 + 3300 + 11000 + 11000 + 3300);
+    EXPECT_EQ(records[0].written.substr(0, 10), "2025/05/01");
 }
 
 TEST_F(JournalTest, AValueTheProgramCannotHoldStopsBeforeWriting) {

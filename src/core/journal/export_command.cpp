@@ -6,9 +6,7 @@
 #include <optional>
 #include <ostream>
 
-#include "core/journal/export_book.h"
-#include "core/journal/journal_entries.h"
-#include "core/journal/journal_formats.h"
+#include "core/journal/journal_export.h"
 #include "core/settings/invoice_settings.h"
 #include "core/settings/settings_file.h"
 #include "core/settings/startup_settings.h"
@@ -122,42 +120,31 @@ int RunExportCommand(const std::vector<std::string>& args, const std::filesystem
         ini.Read(start_dir);
         InvoiceSettings invoice;
         invoice.Read(start_dir);
-        AccountMapping mapping;
-        mapping.Read(mapping_file.empty() ? start_dir / AccountMapping::kFileName
-                                          : std::filesystem::path(mapping_file));
-        const JournalPeriod period = PeriodOfMonths(*from, *to, ini.SettleDay);
-        std::vector<JournalJob> jobs;
-        {
-            store::Database db(dir);
-            jobs = ReadJournalJobs(db);
-        }
-        const JournalResult result =
-            BuildEntries(jobs, period, mapping, {invoice.rest_of_fees_is_advance});
-        for (const std::string& s : result.skipped)
+        ExportRequest request;
+        request.format = *format;
+        request.from = *from;
+        request.to = *to;
+        request.settle_day = ini.SettleDay;
+        request.file = file;
+        request.mapping.Read(mapping_file.empty() ? start_dir / AccountMapping::kFileName
+                                                  : std::filesystem::path(mapping_file));
+        request.rest_of_fees_is_advance = invoice.rest_of_fees_is_advance;
+        store::Database db(dir);
+        const ExportOutcome outcome =
+            ExportJournal(db, request, WrittenText(clock), [&](const std::string& question) {
+                if (!again) err << question << "\n（書き出すときは --again を付けてください）\n";
+                return again;
+            });
+        for (const std::string& s : outcome.skipped)
             err << "売上日が日付でない記録は書き出していません: " << Cp932ToUtf8Lenient(s) << "\n";
-        const std::string bytes = JournalFileBytes(*format, result.entries);
-        ExportBook book(dir);
-        const std::vector<ExportRecord> earlier = book.Overlapping(*format, period);
-        if (!earlier.empty() && !again) {
-            err << OverlapQuestion(earlier) << "\n（書き出すときは --again を付けてください）\n";
-            err << "仕訳は書き出していません。\n";
-            return kExportNotWritten;
+        if (outcome.written) {
+            if (!outcome.record_error.empty())
+                err << "ファイルは書き出しましたが、書き出しの記録を残せませんでした（"
+                    << outcome.record_error << "）。\n";
+            out << outcome.count << " 件の仕訳（借方合計 " << outcome.debits << " 円）を「" << file
+                << "」に書き出しました。\n";
+            return kExportWritten;
         }
-        WriteJournalFile(file, bytes);
-        int64_t total = 0;
-        for (const auto& e : result.entries)
-            total += e.DebitTotal();
-        try {
-            book.Record({FormatName(*format), period.first, period.last,
-                         FileTextOf(std::filesystem::absolute(file)), WrittenText(clock),
-                         static_cast<int32_t>(result.entries.size()), total});
-        } catch (const store::StoreError& e) {
-            err << "ファイルは書き出しましたが、書き出しの記録を残せませんでした（" << e.what()
-                << "）。\n";
-        }
-        out << result.entries.size() << " 件の仕訳（借方合計 " << total << " 円）を「" << file
-            << "」に書き出しました。\n";
-        return kExportWritten;
     } catch (const JournalError& e) {
         err << e.what() << "\n";
     } catch (const store::StoreError& e) {

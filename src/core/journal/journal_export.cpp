@@ -37,7 +37,7 @@ std::filesystem::path ProposedFile(const std::filesystem::path& folder, JournalF
                                    const std::string& from_label, const std::string& to_label) {
     std::string name = std::string(FormatName(format)) + "_" + from_label;
     if (to_label != from_label) name += "～" + to_label;
-    return folder / std::filesystem::u8path(name + ".csv");
+    return folder / std::filesystem::path(name + ".csv");
 }
 
 }  // namespace ravelto::journal

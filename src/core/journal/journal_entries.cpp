@@ -167,6 +167,9 @@ JournalPeriod PeriodOfMonths(YearMonth from, YearMonth to, int settle_day) {
 JournalResult BuildEntries(const std::vector<JournalJob>& jobs, const JournalPeriod& period,
                            const AccountMapping& m, const EntryOptions& options) {
     JournalResult out;
+    out.entries.reserve(jobs.size() * 2);
+    static const std::string kPaymentMemo = sj("入金");
+    static const std::string kAdjustmentMemo = sj("調整額");
     auto in_period = [&](const Date& d) { return period.first <= d && d <= period.last; };
     auto receivable = [&](const JournalJob& j, int64_t amount) {
         return EntryLine{m.receivable, j.name, m.outside_tax, amount, 0, false};
@@ -223,7 +226,7 @@ JournalResult BuildEntries(const std::vector<JournalJob>& jobs, const JournalPer
             e.kind = EntryKind::Adjustment;
             e.date = *date;
             e.partner = j.name;
-            e.memo = Joined({sj("調整額"), job_memo});
+            e.memo = Joined({kAdjustmentMemo, job_memo});
             e.debits.push_back(EntryLine{
                 m.adjustment,
                 {},
@@ -245,7 +248,7 @@ JournalResult BuildEntries(const std::vector<JournalJob>& jobs, const JournalPer
             e.kind = EntryKind::Payment;
             e.date = pay_date;
             e.partner = j.name;
-            e.memo = Joined({p.kind.empty() ? sj("入金") : p.kind, job_memo});
+            e.memo = Joined({p.kind.empty() ? kPaymentMemo : p.kind, job_memo});
             e.debits.push_back(
                 EntryLine{m.AccountOfKind(p.kind), {}, m.outside_tax, p.amount, 0, false});
             e.credits.push_back(receivable(j, p.amount));
@@ -253,8 +256,19 @@ JournalResult BuildEntries(const std::vector<JournalJob>& jobs, const JournalPer
             out.entries.push_back(std::move(e));
         }
     }
-    std::stable_sort(out.entries.begin(), out.entries.end(),
-                     [](const JournalEntry& a, const JournalEntry& b) { return a.date < b.date; });
+    // By date, as met within a day: the order of a list of places, then the
+    // entries moved once.
+    std::vector<uint32_t> order(out.entries.size());
+    for (uint32_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+        return out.entries[a].date < out.entries[b].date;
+    });
+    std::vector<JournalEntry> sorted;
+    sorted.reserve(order.size());
+    for (uint32_t i : order)
+        sorted.push_back(std::move(out.entries[i]));
+    out.entries = std::move(sorted);
     return out;
 }
 

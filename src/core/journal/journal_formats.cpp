@@ -92,24 +92,35 @@ constexpr size_t kYayoiMemo = 64;
 
 void Yayoi(std::string& out, const JournalEntry& e) {
     const size_t rows = std::max(e.debits.size(), e.credits.size());
+    const std::string date = Slashed(e.date);
+    const std::string memo = Csv(Cut(e.memo, kYayoiMemo));
     for (size_t i = 0; i < rows; ++i) {
-        std::string flag = rows == 1 ? "2111" : i == 0 ? "2110" : i + 1 == rows ? "2101" : "2100";
-        std::vector<std::string> v = {flag, "", "", Slashed(e.date)};
+        out += rows == 1 ? "2111" : i == 0 ? "2110" : i + 1 == rows ? "2101" : "2100";
+        out += ",,,";
+        out += date;
         auto side = [&](const std::vector<EntryLine>& lines) {
             if (i < lines.size()) {
                 const EntryLine& l = lines[i];
-                v.insert(v.end(), {Cut(l.account, kYayoiName), Cut(l.sub_account, kYayoiName), "",
-                                   l.tax_category, std::to_string(l.amount),
-                                   l.taxed ? std::to_string(l.tax) : ""});
+                out += ',';
+                out += Csv(Cut(l.account, kYayoiName));
+                out += ',';
+                out += Csv(Cut(l.sub_account, kYayoiName));
+                out += ",,";
+                out += Csv(l.tax_category);
+                out += ',';
+                out += std::to_string(l.amount);
+                out += ',';
+                if (l.taxed) out += std::to_string(l.tax);
             } else {
                 // The side a line of a several-line 伝票 leaves empty.
-                v.insert(v.end(), {"", "", "", "", "0", ""});
+                out += ",,,,,0,";
             }
         };
         side(e.debits);
         side(e.credits);
-        v.insert(v.end(), {Cut(e.memo, kYayoiMemo), "", "", "0", "", "", "0", "0", "no"});
-        AddRow(out, v);
+        out += ',';
+        out += memo;
+        out += ",,,0,,,0,0,no\r\n";
     }
 }
 
@@ -163,6 +174,7 @@ struct FreeeDeal {
 };
 
 void FreeeRows(std::string& out, const FreeeDeal& d, int number) {
+    static const std::string kTaxIncluded = sj("内税");
     const bool income = d.Total() >= 0;
     for (size_t i = 0; i < d.details.size(); ++i) {
         const auto& [l, amount] = d.details[i];
@@ -170,15 +182,17 @@ void FreeeRows(std::string& out, const FreeeDeal& d, int number) {
         const int64_t tax = shown == l->amount ? l->tax : -l->tax;
         std::vector<std::string> v;
         if (i == 0) {
-            v = {sj(income ? "収入" : "支出"), std::to_string(number), Slashed(d.head->date), "",
+            static const std::string kIncome = sj("収入"), kExpense = sj("支出");
+            v = {income ? kIncome : kExpense, std::to_string(number), Slashed(d.head->date), "",
                  d.head->partner};
         } else {
             // The rows after the first are more 明細 of the same 取引.
             v = {"", "", "", "", ""};
         }
-        v.insert(v.end(), {l->account, l->tax_category, std::to_string(shown),
-                           l->taxed ? sj("内税") : "", l->taxed ? std::to_string(tax) : "",
-                           i == 0 ? d.head->memo : "", "", "", "", "", "", ""});
+        v.insert(v.end(),
+                 {l->account, l->tax_category, std::to_string(shown),
+                  l->taxed ? kTaxIncluded : std::string(), l->taxed ? std::to_string(tax) : "",
+                  i == 0 ? d.head->memo : "", "", "", "", "", "", ""});
         if (i == 0 && d.settled_by) {
             v.insert(v.end(), {Slashed(d.settled_by->date), d.settle_account,
                                std::to_string(d.settled_by->DebitTotal())});

@@ -68,10 +68,16 @@ void BM_MonthOfStatementsToPdf(benchmark::State& state) {
         state.ResumeTiming();
         billing::IssuedDocuments docs(month.db, out / "ARCHIVE");
         int n = 0;
+        // As ravelto-cli statement does: drawn once, copied for the output.
+        fs::path drawn;
         const auto run = billing::IssueStatements(
-            docs, s, month.label, {}, platform::WriteDocumentPdf,
-            [&](const billing::DocumentPages& pages, const billing::Statement&) {
-                platform::WriteDocumentPdf(pages, out / (std::to_string(++n) + ".pdf"));
+            docs, s, month.label, {},
+            [&](const billing::DocumentPages& pages, const fs::path& file) {
+                platform::WriteDocumentPdf(pages, file);
+                drawn = file;
+            },
+            [&](const billing::DocumentPages&, const billing::Statement&) {
+                fs::copy_file(drawn, out / (std::to_string(++n) + ".pdf"));
                 return true;
             });
         issued = run.issued + run.reprinted;

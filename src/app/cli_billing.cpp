@@ -194,20 +194,35 @@ int Statement(int argc, char** argv) {
         source.clock = &clock;
         billing::IssuedDocuments issued(db, settings.ArchiveRoot(data_dir));
         std::vector<std::string> written;
+        // The archive's copy is written first; the file asked for is the same
+        // document, copied rather than drawn again. A reprint draws it.
+        fs::path drawn;
+        auto archive_pdf = [&](const billing::DocumentPages& pages, const fs::path& file) {
+            platform::WriteDocumentPdf(pages, file);
+            drawn = file;
+        };
         const auto run = billing::IssueStatements(
-            issued, source, *month, customers, platform::WriteDocumentPdf,
+            issued, source, *month, customers, archive_pdf,
             [&](const billing::DocumentPages& pages, const billing::Statement& s) {
                 const auto files = print::InvoiceFilesPerCustomer(
                     {s.customer}, ShowEra(s.period_label), [&](const std::string& name) {
                         return fs::exists(fs::path(pdf_dir) / billing::Utf8Path(U(name)));
                     });
                 const fs::path file = fs::path(pdf_dir) / billing::Utf8Path(U(files.at(0).name));
-                platform::WriteDocumentPdf(pages, file);
+                if (drawn.empty())
+                    platform::WriteDocumentPdf(pages, file);
+                else
+                    fs::copy_file(drawn, file);
+                drawn.clear();
                 written.push_back(file.string());
                 return true;
             });
         if (!run.without_records.empty())
             std::cerr << U(billing::WithoutRecordsMessage(run.without_records, *month)) << "\n";
+        if (run.results.empty() && run.without_records.empty()) {
+            std::cerr << U(ShowEra(*month)) << "には、請求明細書を作る取引がありません。\n";
+            return 1;
+        }
         for (size_t i = 0; i < run.results.size(); ++i) {
             const billing::IssueResult& r = run.results[i];
             std::cout << (r.outcome == billing::IssueOutcome::Issued ? "発行 " : "再印刷 ")

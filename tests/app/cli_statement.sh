@@ -37,6 +37,10 @@ sqlite3 CARDATA/receive.DB "$sql" || fail "sqlite3 failed"
 
 mkdir pdf
 expect 2 statement --month 202603 --pdf nowhere
+expect 1 statement --month 202612 --pdf pdf  # a month without jobs
+grep -q '取引がありません' err || fail "an empty month not said"
+expect 1 statement --month 202603 --customer 田中 --pdf pdf
+grep -q '田中' err || fail "a customer without jobs not named"
 expect 0 statement --month 202603 --customer 大口運輸株式会社 --pdf pdf
 grep -q '^発行 000001' out || { cat out; fail "no number 1"; }
 file=$(ls pdf/*.pdf | head -1)

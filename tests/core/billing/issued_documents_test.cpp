@@ -11,8 +11,10 @@
 
 #include "core/accounting/name_groups.h"
 #include "core/store/issued_tables.h"
+#include "core/store/record_query.h"
 #include "core/store/record_store.h"
 #include "core/text/cp932.h"
+#include "support/ledger_form_test.h"
 #include "support/storage_faults.h"
 #include "support/store_fixture.h"
 #include "support/workspace.h"
@@ -193,6 +195,42 @@ TEST_F(IssueTest, AnIssueACrashCutShortIsFinishedOrDropped) {
     const auto files = ArchivedFiles();
     ASSERT_EQ(files.size(), 1u);
     EXPECT_EQ(files[0], Root() / "2026" / "03" / Utf8Path("20260331_山田商事_88000_000001.pdf"));
+}
+
+class CleanupTest : public testing::LedgerFormTest {
+  protected:
+    CleanupTest() : LedgerFormTest({2002, 12, 28}) {}
+};
+
+TEST_F(CleanupTest, DataCleanupLeavesTheIssuedDocumentsAndTheArchive) {
+    Add(totals_, {{"売上日", sj("平成１４年１１月")}, {"書込モード", "2"}});
+    Add(totals_, {{"売上日", sj("平成１４年１２月")}, {"書込モード", "1"}});
+    Add(ledger_, {{"売上日", sj("平成１４年１１月０５日")},
+                  {"氏名", sj("山田")},
+                  {"売上", "1100"},
+                  {"請求合計", "1100"},
+                  {"残金合計", "1100"}});
+    Add(ledger_, {{"売上日", sj("平成１４年１２月０５日")}, {"氏名", sj("山田")}});
+    const fs::path root = Workspace::Root() / "ARCHIVE";
+    IssueResult issued;
+    {
+        StatementSource source;
+        source.ledger = &ledger_;
+        source.clock = &clock_;
+        Statement s = BuildStatement(source, sj("平成１４年１１月"), sj("山田"));
+        IssuedDocuments docs(db_, root);
+        issued = docs.IssueStatement(
+            s, clock_, [](const DocumentPages&, const fs::path& f) { std::ofstream(f) << "%PDF"; },
+            [](const DocumentPages&) { return true; });
+    }
+    ASSERT_EQ(issued.outcome, IssueOutcome::Issued);
+    // データ整理 of 平成１４年１１月.
+    questions_.Then(std::optional<PeriodResult>(PeriodResult{1, 1})).Then(Answer::Yes);
+    Started().N8Click();
+    EXPECT_EQ(store::RecordQuery::Read(ledger_, "").size(), 1u);  // November's job is gone
+    IssuedDocuments docs(db_, root);
+    EXPECT_EQ(docs.Table().RecordCount(), 1);
+    EXPECT_TRUE(fs::exists(issued.file));
 }
 
 TEST(ArchiveFileName, UnsafeCharactersGoDoubleByteCharactersStay) {

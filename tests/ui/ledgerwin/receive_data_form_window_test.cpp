@@ -480,6 +480,9 @@ TEST_F(WindowTest, MenuTable) {
         {"Var1", "ﾊﾞｰｼﾞｮﾝ情報（&A)", {}},
         {"Contents1", "目次(&C)", {}},
         {"Exit1", "終了(&X)", {}},
+        {"StatementPrint1", "請求明細書印刷", {}},
+        {"Issued1", "発行済み請求書", {}},
+        {"InvoiceSet1", "インボイス設定", {}},
     };
     for (const Entry& e : entries) {
         QAction* a = Window().Action(e.name);

@@ -51,7 +51,11 @@ std::string WrittenText(const Clock& clock) {
     const Date d = clock.Today();
     const std::time_t now = std::time(nullptr);
     std::tm local{};
+#ifdef _WIN32
+    localtime_s(&local, &now);
+#else
     localtime_r(&now, &local);
+#endif
     char buf[32];
     std::snprintf(buf, sizeof buf, "%04d/%02d/%02d %02d:%02d", d.year, d.month, d.day,
                   local.tm_hour, local.tm_min);

@@ -14,6 +14,7 @@
 #ifndef _WIN32
 #include "app/cli_billing.h"
 #endif
+#include "app/cli_export.h"
 #include "app/cli_report.h"
 #include "app/cli_snapshots.h"
 #include "core/exchange/ledger_backup_tool.h"
@@ -53,6 +54,8 @@ constexpr const char* kUsage =
     "        ravelto-cli issued [--from 日付 --to 日付] [--customer 氏名] [--min 金額 --max 金額]"
     "（発行済み請求書の検索。詳しくは issued --help）\n"
     "        ravelto-cli report balance|aging|ledger|reminders [指定…]（詳しくは report --help）\n"
+    "        ravelto-cli export --format yayoi|freee|mf --from 月 --to 月 ファイル [--mapping "
+    "設定]\n"
     "        ravelto-cli generate-postal --lines 行数 ファイル [--seed 数]\n"
     "        （郵便番号ファイルの見本を作ります。既にあるファイルには書きません）\n"
     "        --invoices: 請求書ソフトの表（Request.DB, ReExpense.db）に最新月の請求書を作り、\n"
@@ -440,6 +443,7 @@ int main(int argc, char** argv) {
     }
 #endif
     if (argc > 1 && std::strcmp(argv[1], "report") == 0) return Report(argc, argv);
+    if (argc > 1 && std::strcmp(argv[1], "export") == 0) return Export(argc, argv);
     std::cerr << kUsage;
     return 2;
 }

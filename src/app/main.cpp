@@ -26,6 +26,9 @@
 #include "ui/application_setup.h"
 #include "ui/billing/billing_commands.h"
 #include "ui/guarded_application.h"
+#include "ui/journal/account_mapping_dlg.h"
+#include "ui/journal/journal_commands.h"
+#include "ui/journal/journal_export_dlg.h"
 #include "ui/ledgerwin/receive_data_form.h"
 #include "ui/print/car_print_form.h"
 #include "ui/print/fixed_form_command.h"
@@ -178,6 +181,22 @@ int main(int argc, char** argv) {
     form->UseBillingCommand("Issued1", [&] { ui::IssuedClick(form->Core(), billing); });
     form->UseBillingCommand("InvoiceSet1",
                             [&] { ui::InvoiceSetClick(form->Core(), questions, form.get()); });
+    // ﾌｧｲﾙ ▸ 会計ソフトへの書き出し: its two dialogs made once and kept.
+    auto* journal_dialog = new ui::TJournalExportDlg(form.get());
+    auto* mapping_dialog = new ui::TAccountMappingDlg(journal_dialog);
+    form->UseBillingCommand("JournalExport1", [&] {
+        const auto& core = form->Core();
+        const auto& captions = core.View().tab_captions;
+        ui::JournalExportContext context{
+            *db,
+            start_dir,
+            core.State().SettleDay,
+            {captions.size() > 1 ? captions.begin() + 1 : captions.end(), captions.end()},
+            core.State().BackupDirectory,
+            clock,
+            questions};
+        ui::JournalExportClick(context, *journal_dialog, *mapping_dialog);
+    });
     // 集計(&R): the report windows, made on first use and kept for the run.
     ui::ReportWindows reports(
         ui::ReportContext{*db, start_dir, [&] { return form->Core().State().SettleDay; }, clock,

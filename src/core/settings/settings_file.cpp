@@ -50,8 +50,9 @@ std::string Cause(int err) {
                             Cause(err) + "）。");
 }
 
-[[noreturn]] void ThrowWrite(const std::filesystem::path& file, int err) {
-    throw SettingsFileError("設定ファイル「" + DisplayName(file) + "」を書き込めません（" +
+[[noreturn]] void ThrowWrite(const std::filesystem::path& file, int err,
+                             std::string_view what = "設定ファイル") {
+    throw SettingsFileError(std::string(what) + "「" + DisplayName(file) + "」を書き込めません（" +
                             Cause(err) + "）。");
 }
 
@@ -187,6 +188,11 @@ void WriteSettingsFile(const std::filesystem::path& file, const std::vector<std:
         bytes += line;
         bytes += "\r\n";
     }
+    WriteWholeFile(file, bytes, "設定ファイル");
+}
+
+void WriteWholeFile(const std::filesystem::path& file, std::string_view bytes,
+                    std::string_view what) {
     std::filesystem::path dir = file.parent_path();
     if (dir.empty()) dir = ".";
 #ifdef _WIN32
@@ -200,7 +206,7 @@ void WriteSettingsFile(const std::filesystem::path& file, const std::vector<std:
         std::filesystem::remove(temp, ignored);  // left by a write that was stopped
         f = store::OpenFile(temp, "wbx");
     }
-    if (f == nullptr) ThrowWrite(file, errno);
+    if (f == nullptr) ThrowWrite(file, errno, what);
     const bool written =
         (bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size()) &&
         store::FlushToDisk(f);
@@ -208,23 +214,23 @@ void WriteSettingsFile(const std::filesystem::path& file, const std::vector<std:
     if ((std::fclose(f) != 0) || !written) {
         std::error_code ignored;
         std::filesystem::remove(temp, ignored);
-        ThrowWrite(file, written ? EIO : err);
+        ThrowWrite(file, written ? EIO : err, what);
     }
     const std::string why = store::ReplaceByRename(temp, file);
     if (!why.empty()) {
         std::error_code ignored;
         std::filesystem::remove(temp, ignored);
-        throw SettingsFileError("設定ファイル「" + DisplayName(file) + "」を書き込めません。" +
-                                why);
+        throw SettingsFileError(std::string(what) + "「" + DisplayName(file) +
+                                "」を書き込めません。" + why);
     }
 #else
     std::string temp = (dir / ("." + file.filename().string() + ".XXXXXX")).string();
     int fd = ::mkstemp(temp.data());
-    if (fd < 0) ThrowWrite(file, errno);
+    if (fd < 0) ThrowWrite(file, errno, what);
     auto fail = [&](int err) {
         ::close(fd);
         ::unlink(temp.c_str());
-        ThrowWrite(file, err);
+        ThrowWrite(file, err, what);
     };
     // The file keeps its permissions; a new one is private (or its
     // folder's group's).
@@ -244,12 +250,12 @@ void WriteSettingsFile(const std::filesystem::path& file, const std::vector<std:
     if (::close(fd) != 0) {
         int err = errno;
         ::unlink(temp.c_str());
-        ThrowWrite(file, err);
+        ThrowWrite(file, err, what);
     }
     if (::rename(temp.c_str(), file.string().c_str()) != 0) {
         int err = errno;
         ::unlink(temp.c_str());
-        ThrowWrite(file, err);
+        ThrowWrite(file, err, what);
     }
 #endif
 }

@@ -68,6 +68,13 @@ void WriteSettingsFile(const std::filesystem::path& dir, std::string_view name,
                        const std::vector<std::string>& lines);
 void WriteSettingsFile(const std::filesystem::path& file, const std::vector<std::string>& lines);
 
+// Writes `bytes` as the whole of `file` through a temporary file in the same
+// directory renamed over the old one. Throws SettingsFileError; on failure
+// no temporary file stays and the old file (or no file) is as it was. The
+// message names the file as `what_utf8` (設定ファイル, 仕訳ファイル…).
+void WriteWholeFile(const std::filesystem::path& file, std::string_view bytes,
+                    std::string_view what_utf8);
+
 // True for text a settings file can hold as one value and give back as it
 // was: valid Shift-JIS without a line break (CR or LF) in it.
 bool IsSettingsValue(std::string_view bytes);

@@ -75,6 +75,8 @@ void TReceiveDataForm::BuildMenus() {
             [this] { BillingCommand("StatementPrint1"); });
     connect(AddAction(file, "Issued1", Q("発行済み請求書")), &QAction::triggered, this,
             [this] { BillingCommand("Issued1"); });
+    connect(AddAction(file, "JournalExport1", Q("会計ソフトへの書き出し")), &QAction::triggered,
+            this, [this] { BillingCommand("JournalExport1"); });
     file->addSeparator();
     connect(AddAction(file, "Exit1", Q("終了(&X)")), &QAction::triggered, this, &QWidget::close);
 

@@ -483,6 +483,7 @@ TEST_F(WindowTest, MenuTable) {
         {"StatementPrint1", "請求明細書印刷", {}},
         {"Issued1", "発行済み請求書", {}},
         {"InvoiceSet1", "インボイス設定", {}},
+        {"JournalExport1", "会計ソフトへの書き出し", {}},
     };
     for (const Entry& e : entries) {
         QAction* a = Window().Action(e.name);

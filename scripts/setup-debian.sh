@@ -15,6 +15,7 @@ packages=(
   cups cups-client cups-filters poppler-utils libcups2-dev
   ibus ibus-mozc mozc-server dbus dbus-daemon
   dpkg-dev desktop-file-utils
+  g++-mingw-w64-x86-64-posix wine64 wine locales
 )
 
 SUDO=

@@ -11,7 +11,9 @@
 #include <string_view>
 #include <vector>
 
+#ifndef _WIN32
 #include "app/cli_billing.h"
+#endif
 #include "app/cli_report.h"
 #include "core/exchange/ledger_backup_tool.h"
 #include "core/exchange/ledger_check.h"
@@ -21,7 +23,14 @@
 #include "core/ledgerwin/demo_shop.h"
 #include "core/text/cp932.h"
 #include "core/text/eradate.h"
+#include "core/text/path_text.h"
 #include "platform/ledger_lock.h"
+
+#ifdef _WIN32
+#include <windows.h>
+
+#include <shellapi.h>
+#endif
 
 namespace {
 
@@ -78,7 +87,7 @@ bool LockedForWriting(ravelto::platform::LedgerLock& lock) {
 }
 
 std::filesystem::path StartDirOf(const std::string& dir) {
-    std::filesystem::path start = std::filesystem::absolute(dir);
+    std::filesystem::path start = std::filesystem::absolute(ravelto::PathFromUtf8(dir));
     if (start.filename().empty()) start = start.parent_path();
     if (start.filename() == "CARDATA") start = start.parent_path();
     return start;
@@ -152,7 +161,7 @@ int Generate(int argc, char** argv) {
         ledger.per_month = std::max(ledger.per_month, (ledger.records + 1199) / 1200);
     try {
         for (const std::string& line :
-             ravelto::ledgerwin::MakeDemoShop(dir, StartDirOf(dir), options))
+             ravelto::ledgerwin::MakeDemoShop(ravelto::PathFromUtf8(dir), StartDirOf(dir), options))
             std::cout << line << "\n";
         return 0;
     } catch (const std::exception& e) {
@@ -188,12 +197,12 @@ int GeneratePostal(int argc, char** argv) {
         return 2;
     }
     std::error_code ec;
-    if (std::filesystem::exists(file, ec)) {
+    if (std::filesystem::exists(ravelto::PathFromUtf8(file), ec)) {
         std::cerr << "「" << file << "」は既にあります。別のファイル名を指定してください。\n";
         return 1;
     }
     try {
-        ravelto::exchange::WritePostalFile(file, static_cast<int>(lines),
+        ravelto::exchange::WritePostalFile(ravelto::PathFromUtf8(file), static_cast<int>(lines),
                                            static_cast<uint64_t>(seed));
     } catch (const std::exception& e) {
         std::cerr << e.what() << "\n";
@@ -218,7 +227,7 @@ int Check(int argc, char** argv) {
         } else if (arg == "--all") {
             command.all = true;
         } else if (!arg.starts_with("-") && command.data_dir.empty()) {
-            command.data_dir = arg;
+            command.data_dir = ravelto::PathFromUtf8(arg);
         } else {
             std::cerr << "「" << arg << "」は使えません。\n" << ravelto::exchange::CheckUsage();
             return ravelto::exchange::kCheckUnreadable;
@@ -280,7 +289,7 @@ int Backup(int argc, char** argv) {
             }
             (arg == "--from" ? options.from_label : options.to_label) = label;
         } else if (!have_file && !arg.starts_with("--")) {
-            options.file = std::string(arg);
+            options.file = ravelto::PathFromUtf8(arg);
             have_file = true;
         } else {
             std::cerr << "「" << arg << "」は使えません。\n" << kBackupHelp;
@@ -345,7 +354,7 @@ int Restore(int argc, char** argv) {
             }
             options.columns = names;
         } else if (!have_file && !arg.starts_with("--")) {
-            options.file = std::string(arg);
+            options.file = ravelto::PathFromUtf8(arg);
             have_file = true;
         } else {
             std::cerr << "「" << arg << "」は使えません。\n" << ex::RestoreUsage();
@@ -365,9 +374,39 @@ int Restore(int argc, char** argv) {
                               });
 }
 
+#ifdef _WIN32
+// The arguments as UTF-8, as the commands read them on every system (the
+// narrow argv holds the ANSI code page's, which cannot carry every file
+// name); what the tool writes is UTF-8 too.
+class Utf8Arguments {
+  public:
+    Utf8Arguments(int& argc, char**& argv) {
+        int n = 0;
+        wchar_t** wide = ::CommandLineToArgvW(::GetCommandLineW(), &n);
+        if (wide == nullptr) return;
+        for (int i = 0; i < n; ++i)
+            args_.push_back(ravelto::PathUtf8(std::filesystem::path(wide[i])));
+        ::LocalFree(wide);
+        for (std::string& a : args_)
+            argv_.push_back(a.data());
+        argv_.push_back(nullptr);
+        argc = n;
+        argv = argv_.data();
+        ::SetConsoleOutputCP(CP_UTF8);
+    }
+
+  private:
+    std::vector<std::string> args_;
+    std::vector<char*> argv_;
+};
+#endif
+
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef _WIN32
+    const Utf8Arguments utf8(argc, argv);
+#endif
     if (argc > 1 && std::strcmp(argv[1], "--version") == 0) {
         std::cout << "ravelto-cli 1.20\n";
         return 0;
@@ -377,9 +416,19 @@ int main(int argc, char** argv) {
     if (argc > 1 && std::strcmp(argv[1], "check") == 0) return Check(argc, argv);
     if (argc > 1 && std::strcmp(argv[1], "backup") == 0) return Backup(argc, argv);
     if (argc > 1 && std::strcmp(argv[1], "restore") == 0) return Restore(argc, argv);
+#ifndef _WIN32
     if (argc > 1 && std::strcmp(argv[1], "statement") == 0)
         return ravelto::cli::Statement(argc, argv);
     if (argc > 1 && std::strcmp(argv[1], "issued") == 0) return ravelto::cli::Issued(argc, argv);
+#else
+    if (argc > 1 &&
+        (std::strcmp(argv[1], "statement") == 0 || std::strcmp(argv[1], "issued") == 0)) {
+        // The statements and their archive are drawn with Qt, which this tool lacks.
+        std::cerr << "この ravelto-cli（Qt なしの Windows 版）は請求明細書と発行済み請求書を"
+                     "扱えません。Linux 版か、Windows 用のプログラム本体を使ってください。\n";
+        return 2;
+    }
+#endif
     if (argc > 1 && std::strcmp(argv[1], "report") == 0) return Report(argc, argv);
     std::cerr << kUsage;
     return 2;

@@ -1,25 +1,44 @@
 #include "support/storage_faults.h"
 
 #include <gtest/gtest.h>
-#include <sched.h>
 #include <sqlite3.h>
+
+#ifndef _WIN32
+#include <sched.h>
 #include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <exception>
+
+#include "core/text/path_text.h"
 
 namespace ravelto::testing {
 
 void RefuseWrites(const std::filesystem::path& file, const std::string& table,
                   const std::string& what) {
     sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(file.string().c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_open(PathUtf8(file).c_str(), &db), SQLITE_OK);
     const std::string sql = "CREATE TRIGGER refuse BEFORE " + what + " ON " + table +
                             " BEGIN SELECT RAISE(ABORT, 'disk error'); END";
     EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close(db);
 }
+
+#ifdef _WIN32
+
+// Windows starts no copy of a running process, and a folder is made
+// read-only by its access list, which Wine does not keep.
+std::string InChildProcess(const std::function<bool()>&, const std::function<std::string()>&) {
+    return "skip";
+}
+
+std::string InReadOnlyFolder(const std::filesystem::path&, const std::function<std::string()>&) {
+    return "skip";
+}
+
+#else
 
 std::string InChildProcess(const std::function<bool()>& enter,
                            const std::function<std::string()>& fn) {
@@ -79,5 +98,7 @@ std::string InReadOnlyFolder(const std::filesystem::path& dir,
     if (!root) fs::permissions(dir, was, ec);
     return said;
 }
+
+#endif
 
 }  // namespace ravelto::testing

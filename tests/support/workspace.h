@@ -21,6 +21,13 @@ class Workspace {
     static void Leave();
 };
 
+// The environment of this process (the wide one on Windows, where the core reads it).
+void SetEnvironment(const char* name, const std::filesystem::path& value);
+void UnsetEnvironment(const char* name);
+
+// Whether this process may write `path` (its modes, its read-only attribute).
+bool MayWrite(const std::filesystem::path& path);
+
 void InstallWorkspaceListener();
 
 // A file's bytes as they are on disk, and a file made to hold exactly these bytes.

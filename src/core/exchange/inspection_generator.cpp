@@ -12,6 +12,7 @@
 #include "core/text/cp932.h"
 #include "core/text/eradate.h"
 #include "core/text/month_period.h"
+#include "core/text/path_text.h"
 
 namespace ravelto::exchange {
 
@@ -27,7 +28,7 @@ bool HasTable(const std::filesystem::path& dir, const char* name) {
 int GenerateInspectionTables(const std::filesystem::path& dir, const InspectionOptions& options) {
     if (HasTable(dir, "INDATA.db") || HasTable(dir, "Expense.DB"))
         throw std::invalid_argument(
-            "「" + dir.string() +
+            "「" + PathUtf8(dir) +
             "」には車検管理表が既にあります。空のフォルダを指定してください。");
     ledger::DemoRandom rng(options.seed);
     // The vehicles of the ledger's customers, or customers of our own for a

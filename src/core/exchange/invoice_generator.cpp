@@ -13,6 +13,7 @@
 #include "core/store/record_store.h"
 #include "core/text/cp932.h"
 #include "core/text/eradate.h"
+#include "core/text/path_text.h"
 
 namespace ravelto::exchange {
 
@@ -33,7 +34,7 @@ bool HasTable(const std::filesystem::path& dir, const char* name) {
 int GenerateInvoices(const std::filesystem::path& dir, const InvoiceOptions& options) {
     if (HasTable(dir, "Request.DB") || HasTable(dir, "ReExpense.db"))
         throw std::invalid_argument(
-            "「" + dir.string() +
+            "「" + PathUtf8(dir) +
             "」には請求書の表が既にあります。空のフォルダを指定してください。");
     ledger::DemoRandom rng(options.seed);
     // The newest day of the month an invoice may carry: none is dated after today.

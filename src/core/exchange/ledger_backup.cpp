@@ -9,14 +9,18 @@
 #include <string_view>
 #include <system_error>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <unistd.h>
 #endif
 
 #include "core/store/file_modes.h"
+#include "core/store/file_replace.h"
 #include "core/store/ledger_tables.h"
 #include "core/store/record_store.h"
 #include "core/text/cp932.h"
+#include "core/text/path_text.h"
 
 namespace ravelto::exchange {
 
@@ -39,7 +43,7 @@ bool Unwritable(std::string_view value) {
 }
 
 [[noreturn]] void FileError(const std::filesystem::path& file, std::string_view what) {
-    throw std::runtime_error("バックアップファイル「" + file.string() + "」" + std::string(what));
+    throw std::runtime_error("バックアップファイル「" + PathUtf8(file) + "」" + std::string(what));
 }
 
 // The temporary file beside `file`, removed unless it was renamed into place.
@@ -48,8 +52,8 @@ class TemporaryFile {
     explicit TemporaryFile(const std::filesystem::path& file) : target_(file) {
         const std::filesystem::path dir = file.parent_path();
         for (int attempt = 0; attempt < 100 && handle_ == nullptr; ++attempt) {
-            path_ = dir / (file.filename().string() + ".tmp" + std::to_string(Unique()) + "_" +
-                           std::to_string(attempt));
+            path_ = dir / (file.filename() +=
+                           ".tmp" + std::to_string(Unique()) + "_" + std::to_string(attempt));
 #ifndef _WIN32
             // Never over a file that is there; a backup holds the whole
             // ledger, so it gets the permissions of the file it replaces or
@@ -62,7 +66,7 @@ class TemporaryFile {
             }
 #else
             // "x": never over a file that is there.
-            handle_ = std::fopen(path_.string().c_str(), "wbx");
+            handle_ = store::OpenFile(path_, "wbx");
 #endif
         }
         if (handle_ == nullptr) FileError(file, "を作成できません。");
@@ -86,13 +90,20 @@ class TemporaryFile {
         bool ok = std::fflush(handle_) == 0;
 #ifndef _WIN32
         ok = ok && ::fsync(::fileno(handle_)) == 0;
+#else
+        ok = ok && store::FlushToDisk(handle_);
 #endif
         ok = (std::fclose(handle_) == 0) && ok;
         handle_ = nullptr;
         if (!ok) FileError(target_, "に書き込めません。");
+#ifndef _WIN32
         std::error_code ec;
         std::filesystem::rename(path_, target_, ec);
         if (ec) FileError(target_, "を置き換えられません（" + ec.message() + "）。");
+#else
+        const std::string why = store::ReplaceByRename(path_, target_);
+        if (!why.empty()) FileError(target_, "を置き換えられません。" + why);
+#endif
         renamed_ = true;
     }
 
@@ -101,7 +112,7 @@ class TemporaryFile {
 #ifndef _WIN32
         return static_cast<long>(::getpid());
 #else
-        return 0;
+        return static_cast<long>(::GetCurrentProcessId());
 #endif
     }
     std::filesystem::path target_;
@@ -174,18 +185,18 @@ const std::string& TotalsBackupHeader() {
 }
 
 std::filesystem::path BackupFileFor(const std::filesystem::path& chosen) {
-    return chosen.parent_path() / (chosen.stem().string() + ".CSV");
+    return chosen.parent_path() / (chosen.stem() += ".CSV");
 }
 
 bool IsAddressBookFile(const std::filesystem::path& chosen) {
-    const std::string stem = chosen.stem().string();
+    const std::string stem = PathUtf8(chosen.stem());
     // Names are UTF-8 on this side of the file dialog; CP932 where a caller
     // built the path from stored text.
     return stem.find("住所録") != std::string::npos || stem.find(sj("住所録")) != std::string::npos;
 }
 
 bool IsSplitFile(const std::filesystem::path& chosen) {
-    const std::string stem = chosen.stem().string();
+    const std::string stem = PathUtf8(chosen.stem());
     return stem.find("分割") != std::string::npos || stem.find(sj("分割")) != std::string::npos;
 }
 

@@ -9,6 +9,7 @@
 #include "core/store/ledger_tables.h"
 #include "core/store/record_store.h"
 #include "core/text/cp932.h"
+#include "core/text/path_text.h"
 
 namespace ravelto::exchange {
 
@@ -33,7 +34,7 @@ BackupResult BackupLedgerDirectory(const BackupToolOptions& options, const Clock
     // A backup makes no ledger where there is none.
     for (const store::TableDef* def : {&ledger_def, &totals_def})
         if (!std::filesystem::is_regular_file(dir / def->name))
-            throw std::runtime_error("台帳「" + (dir / def->name).string() + "」がありません。");
+            throw std::runtime_error("台帳「" + PathUtf8(dir / def->name) + "」がありません。");
 
     store::Database db(dir);
     // The program's own writes are short: wait for one under way rather

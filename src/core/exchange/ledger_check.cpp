@@ -13,6 +13,7 @@
 #include "core/store/record_store.h"
 #include "core/text/cp932.h"
 #include "core/text/month_period.h"
+#include "core/text/path_text.h"
 
 namespace ravelto::exchange {
 
@@ -231,14 +232,14 @@ int RunCheckCommand(const CheckCommand& command, const Clock& clock, std::ostrea
     std::error_code ec;
     for (const store::TableDef* def : {&ledger::ReceiveTable(), &ledger::TotalsTable()}) {
         if (!std::filesystem::is_regular_file(dir / def->name, ec)) {
-            err << "「" << dir.string() << "」に台帳の表（" << def->name
+            err << "「" << PathUtf8(dir) << "」に台帳の表（" << def->name
                 << "）がありません。台帳を読めません。\n";
             return kCheckUnreadable;
         }
     }
     if (command.fix) {
         if (!take_ledger(dir)) {
-            err << "ラヴェルトが台帳「" << dir.string()
+            err << "ラヴェルトが台帳「" << PathUtf8(dir)
                 << "」を使用中のため、修正できません。プログラムを終了してから実行してください。\n";
             return kCheckInUse;
         }

@@ -13,6 +13,7 @@
 #include "core/store/ledger_tables.h"
 #include "core/store/record_store.h"
 #include "core/text/cp932.h"
+#include "core/text/path_text.h"
 
 namespace ravelto::exchange {
 
@@ -334,7 +335,7 @@ const std::vector<std::string>& RestoreColumnChoices() {
 
 std::string ReadRestoreFile(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
-    if (!in) throw RestoreError("リストアファイル「" + file.string() + "」を開けません。");
+    if (!in) throw RestoreError("リストアファイル「" + PathUtf8(file) + "」を開けません。");
     // Read piece by piece, each line measured as it comes: a file of one
     // endless line is refused without being held whole.
     std::string bytes;
@@ -357,7 +358,7 @@ std::string ReadRestoreFile(const std::filesystem::path& file) {
         }
         bytes.append(piece.data(), got);
     }
-    if (in.bad()) throw RestoreError("リストアファイル「" + file.string() + "」を読めません。");
+    if (in.bad()) throw RestoreError("リストアファイル「" + PathUtf8(file) + "」を読めません。");
     return bytes;
 }
 

@@ -11,6 +11,7 @@
 #include "core/store/ledger_tables.h"
 #include "core/store/record_store.h"
 #include "core/text/cp932.h"
+#include "core/text/path_text.h"
 
 namespace ravelto::exchange {
 
@@ -23,7 +24,7 @@ int RunRestoreTool(const RestoreToolOptions& options, const Clock& clock, std::o
     const std::filesystem::path file = BackupFileFor(options.file);
     std::error_code ec;
     if (!std::filesystem::is_regular_file(file, ec)) {
-        err << "リストアファイル「" << file.string() << "」がありません。\n";
+        err << "リストアファイル「" << PathUtf8(file) << "」がありません。\n";
         return kRestoreNotDone;
     }
     try {
@@ -34,7 +35,7 @@ int RunRestoreTool(const RestoreToolOptions& options, const Clock& clock, std::o
         const std::filesystem::path dir = store::Database::DirectoryFor(options.start_dir);
         store::Database::MakeDirectory(dir);
         if (!take_ledger(dir)) {
-            err << "台帳「" << dir.string()
+            err << "台帳「" << PathUtf8(dir)
                 << "」はラヴェルトが使用中です。ラヴェルトを終了してからリストアしてください。\n";
             return kRestoreInUse;
         }

@@ -14,6 +14,7 @@
 #include "core/store/ledger_tables.h"
 #include "core/store/record_store.h"
 #include "core/text/cp932.h"
+#include "core/text/path_text.h"
 
 namespace ravelto::ledgerwin {
 
@@ -23,13 +24,13 @@ namespace {
 void RefuseFolderWithTables(const std::filesystem::path& data_dir) {
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(data_dir, ec)) {
-        std::string ext = entry.path().extension().string();
+        std::string ext = PathUtf8(entry.path().extension());
         for (char& ch : ext)
             ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
         // .ravelto.db is the store's own empty main file, not a table.
-        if (ext == ".db" && !entry.path().filename().string().starts_with("."))
-            throw std::invalid_argument("「" + data_dir.string() + "」には表（" +
-                                        entry.path().filename().string() +
+        if (ext == ".db" && !PathUtf8(entry.path().filename()).starts_with("."))
+            throw std::invalid_argument("「" + PathUtf8(data_dir) + "」には表（" +
+                                        PathUtf8(entry.path().filename()) +
                                         "）が既にあります。空のフォルダを指定してください。");
     }
 }

@@ -12,6 +12,7 @@
 #include "core/store/filter_expression.h"
 #include "core/store/record_store.h"
 #include "core/text/cp932.h"
+#include "core/text/path_text.h"
 #include "core/text/reiwa.h"
 
 namespace ravelto::ledgerwin {
@@ -75,7 +76,7 @@ void ReceiveDataForm::FormCreate() {
     state_ = MainWindowState{};
     view_ = WindowView{};
     state_.SortIndexName = sj("降順");
-    state_.PathLabel = start_dir_.string();
+    state_.PathLabel = PathUtf8(start_dir_);
     view_.import_settings_visible = false;
     view_.mode_caption = sj("入力モード");
     view_.total_label = sj("合　計");

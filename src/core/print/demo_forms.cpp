@@ -10,6 +10,7 @@
 #include "core/print/print_forms.h"
 #include "core/store/record_store.h"
 #include "core/text/cp932.h"
+#include "core/text/path_text.h"
 
 namespace ravelto::print {
 
@@ -95,7 +96,8 @@ class Canvas {
         std::ofstream stream(file, std::ios::binary | std::ios::trunc);
         stream.write(out.data(), static_cast<std::streamsize>(out.size()));
         if (!stream.flush())
-            throw std::runtime_error("用紙の画像「" + file.string() + "」を書き込めませんでした。");
+            throw std::runtime_error("用紙の画像「" + PathUtf8(file) +
+                                     "」を書き込めませんでした。");
     }
 
   private:
@@ -275,8 +277,8 @@ void WriteDemoForms(store::Database& db, const std::filesystem::path& start_dir)
     if (forms.Count() > 0) throw std::runtime_error("印刷フォームが既にあります。");
     const std::string invoice = sj("請求書");
     const std::string total = sj("合計請求書");
-    WriteFormBackground(start_dir / Cp932ToUtf8(invoice + sj("用紙.bmp")), false);
-    WriteFormBackground(start_dir / Cp932ToUtf8(total + sj("用紙.bmp")), true);
+    WriteFormBackground(start_dir / PathFromUtf8(Cp932ToUtf8(invoice + sj("用紙.bmp"))), false);
+    WriteFormBackground(start_dir / PathFromUtf8(Cp932ToUtf8(total + sj("用紙.bmp"))), true);
     {
         store::Transaction transaction(db);
         WriteForm(forms, 1, invoice, invoice + sj("用紙"), false, false);

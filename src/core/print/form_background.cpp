@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "core/text/cp932.h"
+#include "core/text/path_text.h"
 
 namespace ravelto::print {
 
@@ -26,11 +27,11 @@ bool SameIgnoringAsciiCase(const std::string& a, const std::string& b) {
 std::optional<fs::path> Find(const fs::path& dir, const std::string& stem_utf8,
                              const std::string& ext) {
     std::error_code ec;
-    const fs::path exact = dir / fs::path(stem_utf8 + ext);
+    const fs::path exact = dir / PathFromUtf8(stem_utf8 + ext);
     if (fs::is_regular_file(exact, ec)) return exact;
     const std::string wanted = stem_utf8 + ext;
     for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
+        const std::string name = PathUtf8(it->path().filename());
         if (name.size() != wanted.size() || name.compare(0, stem_utf8.size(), stem_utf8) != 0)
             continue;
         if (SameIgnoringAsciiCase(name.substr(stem_utf8.size()), ext) &&
@@ -61,7 +62,7 @@ std::optional<fs::path> FormImageFile(const fs::path& dir, const std::string& ba
 }
 
 fs::path BlankImageFile(const fs::path& dir) {
-    return dir / fs::path("白地.jpg");
+    return dir / PathFromUtf8("白地.jpg");
 }
 
 fs::path PreviewImageFile(const fs::path& dir, const std::string& base) {
@@ -70,7 +71,7 @@ fs::path PreviewImageFile(const fs::path& dir, const std::string& base) {
 }
 
 std::string ImageBaseName(const fs::path& chosen) {
-    return Utf8ToCp932(chosen.stem().string());
+    return Utf8ToCp932(PathUtf8(chosen.stem()));
 }
 
 }  // namespace ravelto::print

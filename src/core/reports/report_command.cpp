@@ -12,6 +12,7 @@
 #include "core/store/record_store.h"
 #include "core/store/reminder_table.h"
 #include "core/text/cp932.h"
+#include "core/text/path_text.h"
 #include "core/text/reiwa.h"
 
 namespace ravelto::reports {
@@ -198,7 +199,7 @@ int RunReportCommand(const std::vector<std::string>& args, const std::filesystem
     std::error_code ec;
     for (const store::TableDef* def : {&ledger::ReceiveTable(), &ledger::TotalsTable()})
         if (!std::filesystem::is_regular_file(dir / def->name, ec)) {
-            err << "「" << dir.string() << "」に台帳の表（" << def->name
+            err << "「" << PathUtf8(dir) << "」に台帳の表（" << def->name
                 << "）がありません。台帳を読めません。\n";
             return kReportUnreadable;
         }
@@ -262,7 +263,7 @@ int RunReportCommand(const std::vector<std::string>& args, const std::filesystem
             if (csv == "-") {
                 out << bytes;
             } else {
-                std::ofstream file(csv, std::ios::binary | std::ios::trunc);
+                std::ofstream file(PathFromUtf8(csv), std::ios::binary | std::ios::trunc);
                 file << bytes;
                 file.close();
                 if (!file) {

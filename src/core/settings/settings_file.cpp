@@ -7,16 +7,16 @@
 #include <limits>
 #include <system_error>
 
-#ifdef _WIN32
-#include <fstream>
-#else
+#ifndef _WIN32
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
 
 #include "core/store/file_modes.h"
+#include "core/store/file_replace.h"
 #include "core/text/cp932.h"
+#include "core/text/path_text.h"
 
 namespace ravelto {
 
@@ -71,11 +71,7 @@ bool IsSettingsValue(std::string_view bytes) {
 }
 
 std::string DisplayName(const std::filesystem::path& file) {
-#ifdef _WIN32
-    return file.u8string();
-#else
-    return file.string();
-#endif
+    return PathUtf8(file);
 }
 
 std::vector<std::string> SplitLines(std::string_view text) {
@@ -111,7 +107,7 @@ SettingsFile SettingsFile::Read(const std::filesystem::path& file) {
     if (status.type() == std::filesystem::file_type::not_found) return SettingsFile();
     if (ec) ThrowRead(file, ec.value());
     if (status.type() == std::filesystem::file_type::directory) ThrowRead(file, EISDIR);
-    std::FILE* f = std::fopen(file.string().c_str(), "rb");
+    std::FILE* f = store::OpenFile(file, "rb");
     if (f == nullptr) ThrowRead(file, errno);
     std::string bytes;
     char buffer[4096];
@@ -194,25 +190,32 @@ void WriteSettingsFile(const std::filesystem::path& file, const std::vector<std:
     std::filesystem::path dir = file.parent_path();
     if (dir.empty()) dir = ".";
 #ifdef _WIN32
-    std::filesystem::path temp = dir / (file.filename().string() + ".tmp");
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out) ThrowWrite(file, EACCES);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.flush();
-        if (!out) {
-            out.close();
-            std::error_code ignored;
-            std::filesystem::remove(temp, ignored);
-            ThrowWrite(file, EIO);
-        }
+    // A hidden name beside the file, unique to this write, never over a file
+    // that is there.
+    const std::filesystem::path temp =
+        dir / (std::filesystem::path(".") += file.filename() += ".tmp");
+    std::FILE* f = store::OpenFile(temp, "wbx");
+    if (f == nullptr && errno == EEXIST) {
+        std::error_code ignored;
+        std::filesystem::remove(temp, ignored);  // left by a write that was stopped
+        f = store::OpenFile(temp, "wbx");
     }
-    std::error_code ec;
-    std::filesystem::rename(temp, file, ec);
-    if (ec) {
+    if (f == nullptr) ThrowWrite(file, errno);
+    const bool written =
+        (bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size()) &&
+        store::FlushToDisk(f);
+    const int err = errno;
+    if ((std::fclose(f) != 0) || !written) {
         std::error_code ignored;
         std::filesystem::remove(temp, ignored);
-        ThrowWrite(file, ec.value());
+        ThrowWrite(file, written ? EIO : err);
+    }
+    const std::string why = store::ReplaceByRename(temp, file);
+    if (!why.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove(temp, ignored);
+        throw SettingsFileError("設定ファイル「" + DisplayName(file) + "」を書き込めません。" +
+                                why);
     }
 #else
     std::string temp = (dir / ("." + file.filename().string() + ".XXXXXX")).string();

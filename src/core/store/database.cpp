@@ -25,8 +25,11 @@
 #include <cerrno>
 
 #include "core/store/file_modes.h"
+#include "core/store/file_replace.h"
 #include "core/store/read_only_folders.h"
+#include "core/store/sqlite_build.h"
 #include "core/store/store_internals.h"
+#include "core/text/path_text.h"
 
 namespace ravelto::store {
 
@@ -64,7 +67,7 @@ std::string DbMessage(sqlite3* db, int rc, const std::string& table_utf8, const 
         case SQLITE_PERM:
             if ((db && sqlite3_extended_errcode(db) == SQLITE_READONLY_DIRECTORY) ||
                 (!dir.empty() && !FolderWritable(dir)))
-                return "データベースのフォルダ「" + dir.string() + "」が読み取り専用のため、" + t +
+                return "データベースのフォルダ「" + PathUtf8(dir) + "」が読み取り専用のため、" + t +
                        "に書き込めません。";
             break;
         default:
@@ -111,11 +114,11 @@ const char* kSchemaMark = ".ravelto.db";
 void Database::MakeDirectory(const fs::path& dir) {
     std::error_code ec;
     if (fs::is_directory(dir, ec)) return;
-    const std::string name = "データベースのフォルダ「" + dir.string() + "」";
+    const std::string name = "データベースのフォルダ「" + PathUtf8(dir) + "」";
     const fs::file_status link = fs::symlink_status(dir, ec);
     if (fs::is_symlink(link)) {
         const fs::path target = fs::read_symlink(dir, ec);
-        throw StoreError(name + "はリンクですが、リンク先「" + target.string() +
+        throw StoreError(name + "はリンクですが、リンク先「" + PathUtf8(target) +
                          "」がフォルダではありません（ないか、ファイルです）。");
     }
     if (fs::exists(link)) throw StoreError(name + "を作れません。同じ名前のファイルがあります。");
@@ -154,10 +157,10 @@ Database::Database(fs::path dir) : impl_(std::make_unique<Impl>()) {
     // The main database is a small file of its own in the folder: SQLite keeps
     // a commit that spans several attached files atomic (its super-journal)
     // only when the main database has a file name. It never holds data.
-    std::string main_path = (impl_->dir / kSchemaMark).string();
+    std::string main_path = PathUtf8(impl_->dir / kSchemaMark);
     // SQLite would make it with the umask's permissions, and its journals
     // take the permissions of their file.
-    if (!impl_->read_only) MakeEmptyFile(main_path, ec);
+    if (!impl_->read_only) MakeEmptyFile(impl_->dir / kSchemaMark, ec);
     // The files attached later are opened as the main one is.
     const int flags =
         impl_->read_only ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
@@ -172,6 +175,12 @@ Database::Database(fs::path dir) : impl_(std::make_unique<Impl>()) {
                              "）。");
         }
     }
+    const std::string missing = MissingSqliteOptions(impl_->db);
+    if (!missing.empty()) {
+        sqlite3_close(impl_->db);
+        impl_->db = nullptr;
+        throw StoreError(missing);
+    }
     sqlite3_extended_result_codes(impl_->db, 0);
     sqlite3_busy_timeout(impl_->db, impl_->busy_ms);
 }
@@ -185,7 +194,11 @@ Database::~Database() {
 }
 
 fs::path Database::DirectoryFor(const fs::path& start_dir) {
+#ifdef _WIN32
+    const wchar_t* env = ::_wgetenv(L"CARDATA");
+#else
     const char* env = std::getenv("CARDATA");
+#endif
     if (env && *env) return fs::path(env);
     return start_dir / "CARDATA";
 }
@@ -229,7 +242,7 @@ std::shared_ptr<TableSchema> MakeSchema(const TableDef& def) {
     auto s = std::make_shared<TableSchema>();
     s->def = def;
     std::string name_utf8 = U(def.name);
-    s->table = QuoteIdent(fs::path(name_utf8).stem().string());
+    s->table = QuoteIdent(PathUtf8(PathFromUtf8(name_utf8).stem()));
     for (size_t i = 0; i < def.fields.size(); ++i) {
         s->columns.push_back(QuoteIdent(U(def.fields[i].name)));
         if (!s->index.emplace(def.fields[i].name, static_cast<int>(i)).second)
@@ -263,7 +276,7 @@ namespace {
 void RemoveWithJournal(const fs::path& file) {
     std::error_code ec;
     fs::remove(file, ec);
-    fs::remove(fs::path(file.string() + "-journal"), ec);
+    fs::remove(fs::path(file) += "-journal", ec);
 }
 
 // Whether the table file holds at least one record. A file that cannot be
@@ -277,14 +290,14 @@ bool HoldsRecords(const fs::path& file, int busy_ms) {
     if (size == 0) return false;
     sqlite3* c = nullptr;
     // Read-write, so that a hot journal is played back before the records are counted.
-    int rc = sqlite3_open_v2(file.string().c_str(), &c, SQLITE_OPEN_READWRITE, nullptr);
+    int rc = sqlite3_open_v2(PathUtf8(file).c_str(), &c, SQLITE_OPEN_READWRITE, nullptr);
     bool holds = true;
     if (rc == SQLITE_OK) {
         sqlite3_busy_timeout(c, busy_ms);
         // The records' table is named after the file, or "records" in a file
         // not yet renamed.
         for (const std::string& table :
-             {QuoteIdent(file.stem().string()), std::string("records")}) {
+             {QuoteIdent(PathUtf8(file.stem())), std::string("records")}) {
             sqlite3_stmt* s = nullptr;
             rc = sqlite3_prepare_v2(c, ("SELECT 1 FROM " + table + " LIMIT 1").c_str(), -1, &s,
                                     nullptr);
@@ -328,7 +341,7 @@ void RemoveLeftoverSuperJournals(const fs::path& dir) {
     std::error_code ec;
     std::vector<fs::path> supers, journals;
     for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-        std::string name = it->path().filename().string();
+        std::string name = PathUtf8(it->path().filename());
         if (name.rfind(prefix, 0) == 0)
             supers.push_back(it->path());
         else if (name.size() > 8 && name.compare(name.size() - 8, 8, "-journal") == 0)
@@ -336,7 +349,7 @@ void RemoveLeftoverSuperJournals(const fs::path& dir) {
     }
     if (ec) return;
     for (const auto& super : supers) {
-        std::string name = super.filename().string();
+        std::string name = PathUtf8(super.filename());
         bool named = std::any_of(journals.begin(), journals.end(),
                                  [&](const fs::path& j) { return JournalNames(j, name); });
         if (!named) fs::remove(super, ec);
@@ -351,9 +364,10 @@ void PutInPlace(const fs::path& temp, const fs::path& file, const std::string& n
         throw StoreError("「" + name_utf8 + "」を作れません（" + why + "）。");
     };
 #ifdef _WIN32
-    std::error_code ec;
-    fs::rename(temp, file, ec);
-    if (ec) fail(ec.message());
+    // Windows has no flush of a folder: the rename is written through.
+    if (!FlushFileToDisk(temp)) fail("ディスクに書き出せません");
+    const std::string why = ReplaceByRename(temp, file);
+    if (!why.empty()) fail(why);
 #else
     int fd = ::open(temp.c_str(), O_RDONLY);
     if (fd < 0 || ::fsync(fd) != 0) {
@@ -390,7 +404,7 @@ Table& Database::Open(const TableDef& def) {
         if (!used) break;
     }
     auto attach = [&](const fs::path& file) {
-        std::string path = file.string();
+        std::string path = PathUtf8(file);
         sqlite3_stmt* s = nullptr;
         int rc =
             sqlite3_prepare_v2(d.db, ("ATTACH DATABASE ? AS " + alias).c_str(), -1, &s, nullptr);
@@ -442,8 +456,8 @@ Table& Database::Open(const TableDef& def) {
         };
         bool has_fields = has_table("fields");
         // A file of ours from before the columns were named after the fields.
-        bool numbered =
-            has_fields && has_table("records") && !has_table(fs::path(name_utf8).stem().string());
+        bool numbered = has_fields && has_table("records") &&
+                        !has_table(PathUtf8(PathFromUtf8(name_utf8).stem()));
         if (has_fields) {
             sqlite3_stmt* s = nullptr;
             int rc = sqlite3_prepare_v2(
@@ -585,9 +599,9 @@ Table& Database::Open(const TableDef& def) {
     const bool exists = fs::exists(file, ec);
     const bool empty = exists && fs::is_regular_file(file, ec) && fs::file_size(file, ec) == 0;
     if (def.foreign && (!exists || empty))
-        throw StoreError("「" + name_utf8 + "」が見つかりません（" + d.dir.string() + "）。");
+        throw StoreError("「" + name_utf8 + "」が見つかりません（" + PathUtf8(d.dir) + "）。");
     if (d.read_only && (!exists || empty))
-        throw StoreError("「" + name_utf8 + "」がありません（" + d.dir.string() +
+        throw StoreError("「" + name_utf8 + "」がありません（" + PathUtf8(d.dir) +
                          "）。台帳を読み取り専用で開いているため、作れません。");
     if (empty) {
         for (const auto& other : def.companions)
@@ -619,7 +633,7 @@ Table& Database::Open(const TableDef& def) {
             throw StoreError(why);
         }
         // A journal beside the empty file would be played back into the new one.
-        if (empty) fs::remove(fs::path(file.string() + "-journal"), ec);
+        if (empty) fs::remove(fs::path(file) += "-journal", ec);
         PutInPlace(temp, file, name_utf8);
     }
     attach(file);

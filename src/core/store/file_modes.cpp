@@ -3,7 +3,11 @@
 #include <cerrno>
 #include <vector>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <cstdio>
+
+#include "core/store/file_replace.h"
+#else
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -110,13 +114,40 @@ bool MakeEmptyFile(const fs::path& file, std::error_code& ec) {
 
 #else
 
+// The folder's access list decides who may read; only the folders are made.
 void MakeFolders(const fs::path& folder, std::error_code& ec) {
-    fs::create_directories(folder, ec);
+    ec.clear();
+    std::vector<fs::path> missing;
+    for (fs::path p = folder; !p.empty(); p = p.parent_path()) {
+        std::error_code probe;
+        const fs::file_status status = fs::status(p, probe);
+        if (fs::exists(status)) {
+            if (!fs::is_directory(status)) {
+                ec = std::make_error_code(std::errc::not_a_directory);
+                return;
+            }
+            break;
+        }
+        missing.push_back(p);
+        if (p == p.parent_path()) break;
+    }
+    for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
+        fs::create_directory(*it, ec);
+        if (ec && fs::is_directory(*it)) ec.clear();  // made beside us
+        if (ec) return;
+    }
 }
 
-bool MakeEmptyFile(const fs::path&, std::error_code& ec) {
+bool MakeEmptyFile(const fs::path& file, std::error_code& ec) {
     ec.clear();
-    return false;
+    // "x": never over a file that is there.
+    std::FILE* f = OpenFile(file, "wbx");
+    if (f == nullptr) {
+        if (errno != EEXIST) ec = std::error_code(errno, std::generic_category());
+        return false;
+    }
+    std::fclose(f);
+    return true;
 }
 
 #endif

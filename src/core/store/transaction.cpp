@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/store/store_internals.h"
+#include "core/text/path_text.h"
 
 namespace ravelto::store {
 
@@ -24,7 +25,7 @@ std::string Database::Impl::CommitFailedAt(int rc) {
         if (sqlite3_txn_state(db, i.alias.c_str()) != SQLITE_TXN_WRITE) continue;
         sqlite3* probe = nullptr;
         bool readable = false;
-        if (sqlite3_open_v2((dir / i.schema->def.name).string().c_str(), &probe,
+        if (sqlite3_open_v2(PathUtf8(dir / i.schema->def.name).c_str(), &probe,
                             SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK)
             readable = sqlite3_exec(probe, "SELECT count(*) FROM sqlite_master", nullptr, nullptr,
                                     nullptr) == SQLITE_OK;

@@ -1,8 +1,13 @@
 #include "core/text/cp932.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <errno.h>
 #include <iconv.h>
+#endif
 
+#include <algorithm>
 #include <bitset>
 #include <cstdint>
 #include <cstdio>
@@ -11,6 +16,8 @@
 namespace ravelto {
 
 namespace {
+
+#ifndef _WIN32
 
 class Iconv {
   public:
@@ -54,6 +61,152 @@ Iconv& FromCp932() {
     return cd;
 }
 
+#else
+
+// Windows's code page 932 through UTF-16, holding to what the Linux build's
+// iconv does: the characters that input methods and other systems use for
+// the wave dash, minus, double bar, yen sign, overline, cent, pound, not sign
+// and em dash are written as the CP932 codes glibc gives them, where Windows
+// would refuse them (or write a look-alike of its own choosing).
+class CodePage {
+  public:
+    enum class Direction { ToCp932, FromCp932 };
+    explicit CodePage(Direction direction) : direction_(direction) {}
+
+    // As Iconv::Convert: as much as possible; the offset of the first input
+    // byte that could not be converted, or npos.
+    size_t Convert(std::string_view in, std::string& out) {
+        out.clear();
+        if (Whole(in, out)) return std::string_view::npos;
+        // Character by character, to find where it stops.
+        out.clear();
+        std::string piece;
+        for (size_t at = 0; at < in.size();) {
+            const size_t len = std::min(CharLength(in, at), in.size() - at);
+            if (!Whole(in.substr(at, len), piece)) return at;
+            out += piece;
+            at += len;
+        }
+        return std::string_view::npos;
+    }
+
+  private:
+    size_t CharLength(std::string_view in, size_t at) const {
+        const unsigned char b = static_cast<unsigned char>(in[at]);
+        if (direction_ == Direction::FromCp932) return IsLeadByte(b) ? 2 : 1;
+        if (b >= 0xF0 && b <= 0xF4) return 4;
+        if (b >= 0xE0 && b <= 0xEF) return 3;
+        if (b >= 0xC2 && b < 0xE0) return 2;
+        return 1;
+    }
+
+    static std::wstring Wide(UINT code_page, std::string_view in, bool& ok) {
+        std::wstring wide;
+        ok = true;
+        if (in.empty()) return wide;
+        const int n = ::MultiByteToWideChar(code_page, MB_ERR_INVALID_CHARS, in.data(),
+                                            static_cast<int>(in.size()), nullptr, 0);
+        if (n <= 0) {
+            ok = false;
+            return wide;
+        }
+        wide.resize(static_cast<size_t>(n));
+        ::MultiByteToWideChar(code_page, MB_ERR_INVALID_CHARS, in.data(),
+                              static_cast<int>(in.size()), wide.data(), n);
+        return wide;
+    }
+
+    static bool Narrow(UINT code_page, const std::wstring& wide, std::string& out) {
+        out.clear();
+        if (wide.empty()) return true;
+        const DWORD flags = code_page == CP_UTF8 ? WC_ERR_INVALID_CHARS : WC_NO_BEST_FIT_CHARS;
+        BOOL defaulted = FALSE;
+        BOOL* used_default = code_page == CP_UTF8 ? nullptr : &defaulted;
+        const int n =
+            ::WideCharToMultiByte(code_page, flags, wide.data(), static_cast<int>(wide.size()),
+                                  nullptr, 0, nullptr, used_default);
+        if (n <= 0 || defaulted) return false;
+        out.resize(static_cast<size_t>(n));
+        ::WideCharToMultiByte(code_page, flags, wide.data(), static_cast<int>(wide.size()),
+                              out.data(), n, nullptr, used_default);
+        return !defaulted;
+    }
+
+    // The whole text, or false.
+    bool Whole(std::string_view in, std::string& out) const {
+        bool ok = false;
+        if (direction_ == Direction::FromCp932) {
+            if (HasWindowsOnlyByte(in)) return false;
+            const std::wstring wide = Wide(932, in, ok);
+            return ok && Narrow(CP_UTF8, wide, out);
+        }
+        std::wstring wide = Wide(CP_UTF8, in, ok);
+        if (!ok) return false;
+        for (wchar_t& c : wide) {
+            if (IsWindowsOnlyCharacter(c)) return false;
+            c = AsWindowsWrites(c);
+        }
+        return Narrow(932, wide, out);
+    }
+
+    // Windows reads the single byte 0x80 (as U+0080) where glibc refuses it;
+    // 0xA0 and 0xFD to 0xFF, which Windows's table maps to private-use
+    // characters, as well.
+    static bool IsWindowsOnlySingle(unsigned char b) { return b == 0x80 || b == 0xA0 || b >= 0xFD; }
+    static bool HasWindowsOnlyByte(std::string_view in) {
+        for (size_t i = 0; i < in.size(); ++i) {
+            const unsigned char b = static_cast<unsigned char>(in[i]);
+            if (IsLeadByte(b))
+                ++i;
+            else if (IsWindowsOnlySingle(b))
+                return true;
+        }
+        return false;
+    }
+    static bool IsWindowsOnlyCharacter(wchar_t c) {
+        return c == L'\u0080' || (c >= L'\uF8F0' && c <= L'\uF8F3');
+    }
+
+    // The character Windows writes as the code glibc writes `c` as.
+    static wchar_t AsWindowsWrites(wchar_t c) {
+        switch (c) {
+            case L'\u301C':
+                return L'\uFF5E';  // wave dash → ～ 0x8160
+            case L'\u2212':
+                return L'\uFF0D';  // minus → － 0x817C
+            case L'\u2016':
+                return L'\u2225';  // double vertical line → ∥ 0x8161
+            case L'\u00A5':
+                return L'\\';  // yen sign → 0x5C
+            case L'\u203E':
+                return L'~';  // overline → 0x7E
+            case L'\u00A2':
+                return L'\uFFE0';  // cent → ￠ 0x8191
+            case L'\u00A3':
+                return L'\uFFE1';  // pound → ￡ 0x8192
+            case L'\u00AC':
+                return L'\uFFE2';  // not sign → ￢ 0x81CA
+            case L'\u2014':
+                return L'\u2015';  // em dash → ― 0x815C
+            default:
+                return c;
+        }
+    }
+
+    Direction direction_;
+};
+
+CodePage& ToCp932() {
+    thread_local CodePage cd(CodePage::Direction::ToCp932);
+    return cd;
+}
+CodePage& FromCp932() {
+    thread_local CodePage cd(CodePage::Direction::FromCp932);
+    return cd;
+}
+
+#endif
+
 // Length of the UTF-8 sequence starting with b (1 for a stray byte).
 size_t Utf8Length(unsigned char b) {
     if (b >= 0xF0 && b <= 0xF4) return 4;
@@ -81,9 +234,9 @@ std::string CodePointLabel(std::string_view utf8) {
 }  // namespace
 
 std::string Utf8ToCp932(std::string_view utf8) {
-    // glibc's CP932 already takes the input methods' wave dash (U+301C), minus
-    // (U+2212), double bar (U+2016) and yen sign (U+00A5) onto 0x8160, 0x817C,
-    // 0x8161 and 0x5C.
+    // glibc's CP932 (and the Windows branch above) takes the input methods' wave dash (U+301C),
+    // minus (U+2212), double bar (U+2016) and yen sign (U+00A5) onto 0x8160, 0x817C, 0x8161 and
+    // 0x5C.
     std::string out;
     size_t bad = ToCp932().Convert(utf8, out);
     if (bad != std::string_view::npos)

@@ -113,7 +113,11 @@ bool IsHalfWidthKana(unsigned char c) {
 Date SystemClock::Today() const {
     std::time_t now = std::time(nullptr);
     std::tm local{};
+#ifdef _WIN32
+    ::localtime_s(&local, &now);
+#else
     ::localtime_r(&now, &local);
+#endif
     return Date{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
 }
 

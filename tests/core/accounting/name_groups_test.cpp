@@ -8,6 +8,7 @@
 #include "core/settings/settings_file.h"
 #include "core/store/filter_expression.h"
 #include "support/store_fixture.h"
+#include "support/workspace.h"
 
 namespace ravelto::testing {
 namespace {
@@ -89,9 +90,7 @@ TEST_F(NameGroupsTest, ColumnWidthsFile) {
     EXPECT_TRUE(ReadColumnWidths(dir).empty());
     std::vector<ColumnWidth> widths{{1, 20}, {2, 12}, {13, 40}};
     WriteColumnWidths(dir, widths);
-    std::ifstream in(dir / "RcItemLen.INI", std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(bytes, "1\r\n20\r\n2\r\n12\r\n13\r\n40\r\n");
+    EXPECT_EQ(testing::ReadFileBytes(dir / "RcItemLen.INI"), "1\r\n20\r\n2\r\n12\r\n13\r\n40\r\n");
     EXPECT_EQ(ReadColumnWidths(dir), widths);
 
     // Pairs that are not numbers are skipped; an odd last line is ignored.

@@ -175,7 +175,8 @@ class InvoicingImportTest : public ::testing::Test {
     // The invoicing program changes its table.
     void EditInvoices(const std::string& sql) {
         sqlite3* c = nullptr;
-        ASSERT_EQ(sqlite3_open((Workspace::DataDir() / "Request.DB").c_str(), &c), SQLITE_OK);
+        ASSERT_EQ(sqlite3_open((Workspace::DataDir() / "Request.DB").string().c_str(), &c),
+                  SQLITE_OK);
         char* error = nullptr;
         EXPECT_EQ(sqlite3_exec(c, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK) << error;
         sqlite3_free(error);
@@ -539,6 +540,10 @@ TEST_F(InvoicingImportTest, ByNameAnInvoiceNeverOverwritesARecordHoldingAnother)
 }
 
 TEST_F(InvoicingImportTest, DetailsAndFeeLinesComeWithDisplayedItemsOff) {
+#ifdef _WIN32
+    GTEST_SKIP() << "removes the invoicing program's tables while the ledger holds them open, "
+                    "which Windows does not allow";
+#endif
     struct Case {
         const char* why;
         bool item_names_34_33;

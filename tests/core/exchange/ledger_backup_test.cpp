@@ -1,7 +1,12 @@
 #include "core/exchange/ledger_backup.h"
 
 #include <gtest/gtest.h>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/resource.h>
+#endif
 
 #include <algorithm>
 #include <csignal>
@@ -16,9 +21,11 @@
 #include "core/exchange/ledger_backup_tool.h"
 #include "core/ledger/ledger_generator.h"
 #include "core/ledgerwin/receive_data_form.h"
+#include "core/store/file_replace.h"
 #include "core/store/ledger_tables.h"
 #include "core/store/record_store.h"
 #include "core/text/cp932.h"
+#include "core/text/path_text.h"
 #include "core/text/reiwa.h"
 #include "support/ledger_form_test.h"
 #include "support/scripted_questions.h"
@@ -159,6 +166,9 @@ TEST_F(LedgerBackupTest, AFailedWriteLeavesWhatWasThereAndNoTemporaryFile) {
 
     // The disk full half-way (a file size limit): the earlier file stays as
     // it was, and nothing is left beside it.
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows has no file-size limit to stand for a full disk";
+#else
     for (int i = 0; i < 100; ++i)
         Add(ledger_, {{"売上日", sj("平成１４年１２月０５日")}, {"住所", sj("東京都港区芝公園")}});
     std::ofstream(earlier, std::ios::trunc) << "old";
@@ -183,7 +193,44 @@ TEST_F(LedgerBackupTest, AFailedWriteLeavesWhatWasThereAndNoTemporaryFile) {
         left.push_back(entry.path().filename().string());
     std::sort(left.begin(), left.end());
     EXPECT_EQ(left, (std::vector<std::string>{"blocked.CSV", "earlier.CSV"}));
+#endif
 }
+
+#ifdef _WIN32
+// A spreadsheet showing the earlier backup holds it open: the new one cannot
+// take its place. The message names the file and says what to do; the
+// earlier file is as it was and nothing is left beside it.
+TEST_F(LedgerBackupTest, AnEarlierBackupHeldByAnotherProgramIsNamedWithAdvice) {
+    Add(ledger_, {{"売上日", sj("平成１４年１２月０５日")}});
+    const fs::path earlier = Workspace::StartDir() / PathFromUtf8("日次.CSV");
+    std::ofstream(earlier) << "old";
+    store::SetReplaceRetry({3, 10});
+    HANDLE held = ::CreateFileW(earlier.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    try {
+        WriteBackup(ledger_, totals_, earlier, false, &db_);
+        ADD_FAILURE() << "written over a held file";
+    } catch (const std::exception& e) {
+        const std::string message = e.what();
+        EXPECT_NE(message.find("日次.CSV」を置き換えられません。"), std::string::npos) << message;
+        EXPECT_NE(message.find("ファイルを閉じてから、もう一度やり直してください"),
+                  std::string::npos)
+            << message;
+    }
+    ::CloseHandle(held);
+    store::SetReplaceRetry({});
+    EXPECT_EQ(ReadFileBytes(earlier), "old");
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(Workspace::StartDir()))
+        if (entry.path().filename() != "User.INI")
+            left.push_back(PathUtf8(entry.path().filename()));
+    EXPECT_EQ(left, std::vector<std::string>{"日次.CSV"});
+    // Let go of, it is replaced.
+    WriteBackup(ledger_, totals_, earlier, false, &db_);
+    EXPECT_NE(ReadFileBytes(earlier), "old");
+}
+#endif
 
 TEST(BackupFileNames, ExtensionBecomesCsvAndAddressBookIsRecognised) {
     struct Case {
@@ -195,9 +242,12 @@ TEST(BackupFileNames, ExtensionBecomesCsvAndAddressBookIsRecognised) {
         {"/d/X.TXT", "/d/X.CSV", false},
         {"/d/X", "/d/X.CSV", false},
         {"/d/a.b.csv", "/d/a.b.CSV", false},
-        {"/d/住所録2002.csv", "/d/住所録2002.CSV", true},
+        {u8"/d/住所録2002.csv", u8"/d/住所録2002.CSV", true},
+#ifndef _WIN32
+        // A name built from stored text: Windows makes its paths from wide text only.
         {fs::path(sj("/d/旧住所録.txt")), fs::path(sj("/d/旧住所録.CSV")), true},
-        {"/住所録/X.csv", "/住所録/X.CSV", false},
+#endif
+        {u8"/住所録/X.csv", u8"/住所録/X.CSV", false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(BackupFileFor(c.chosen), c.file) << c.chosen;
@@ -286,7 +336,7 @@ TEST_F(BackupCommandTest, CancelOrAnAddressBookNameWritesNothing) {
     questions_.Then(std::optional<PeriodResult>());
     form.Back1Click();
     form.BackupPeriodLimitClick();
-    questions_.Then(std::optional<fs::path>(Workspace::StartDir() / "住所録.csv"));
+    questions_.Then(std::optional<fs::path>(Workspace::StartDir() / u8"住所録.csv"));
     questions_.Then(Answer::Ok);
     form.Back1Click();
 

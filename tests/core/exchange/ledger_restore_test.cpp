@@ -429,7 +429,8 @@ TEST_F(RestoreCommandTest, AMissingCsvOrAnAddressBookRestoresNothing) {
     questions_.Then(std::optional<fs::path>(Workspace::StartDir() / "only.txt"));
     form.ReSt1Click();
     EXPECT_TRUE(questions_.Messages().empty());
-    questions_.Then(std::optional<fs::path>(Workspace::StartDir() / "住所録.CSV")).Then(Answer::Ok);
+    questions_.Then(std::optional<fs::path>(Workspace::StartDir() / u8"住所録.CSV"))
+        .Then(Answer::Ok);
     form.ReSt1Click();
     EXPECT_EQ(questions_.Messages(), std::vector<std::string>{"住所録はリストアできません！"});
     questions_.Then(std::optional<fs::path>());  // cancelled

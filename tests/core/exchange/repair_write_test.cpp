@@ -201,8 +201,8 @@ TEST_F(RepairWriteTest, TheSettingIsKeptInItsFileAndShowsTheWriteWhenNotEmpty) {
     Started().PutSetClick();
     EXPECT_EQ(Started().State().RepairWriteItem, sj("請求額"));
     EXPECT_TRUE(Started().View().repair_write_visible);
-    std::ifstream in(Workspace::StartDir() / "RcPutData.INI", std::ios::binary);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), sj("請求額") + "\r\n");
+    EXPECT_EQ(testing::ReadFileBytes(Workspace::StartDir() / "RcPutData.INI"),
+              sj("請求額") + "\r\n");
     // Emptied, the entry stays until the next start, and says what is missing.
     questions_.Then(std::string());
     Started().PutSetClick();

@@ -479,7 +479,7 @@ TEST_F(MonthClosingTest, TheCarryOverMethodComesFromTheDialog) {
     EXPECT_EQ(std::any_cast<CarryOverRequest>(questions_.AskedList()[0].request).method, 1);
     EXPECT_EQ(Started().State().CarryOverMethod, 2);
     Started().FormCloseQuery();
-    std::ifstream ini(Workspace::StartDir() / "Receive.INI");
+    std::ifstream ini(Workspace::StartDir() / "Receive.INI", std::ios::binary);
     std::string line;
     std::getline(ini, line);
     std::getline(ini, line);

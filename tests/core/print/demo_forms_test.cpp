@@ -10,6 +10,7 @@
 #include "core/print/form_name_list.h"
 #include "core/print/print_forms.h"
 #include "core/store/store_error.h"
+#include "core/text/path_text.h"
 #include "support/storage_faults.h"
 #include "support/store_fixture.h"
 
@@ -67,19 +68,19 @@ TEST_F(DemoFormsTest, AnInvoiceAndAContinuousTotalInvoiceOverTheirPaper) {
     EXPECT_TRUE(due);
 
     EXPECT_EQ(FormImageFile(start, invoice.header.image).value_or(fs::path()).filename(),
-              fs::path("請求書用紙.bmp"));
+              fs::path(u8"請求書用紙.bmp"));
     const std::vector<FormNameEntry> names = ReadFormNames(start);
     ASSERT_EQ(names.size(), 3u);
     EXPECT_EQ(names[1], (FormNameEntry{sj("合計請求書"), "2"}));
     EXPECT_EQ(names[2].name, NewFormEntryName());
 
     // The paper: an 8-bit bitmap of 210 × 297 mm at 4 pixels per millimetre.
-    for (const char* file : {"請求書用紙.bmp", "合計請求書用紙.bmp"}) {
+    for (const char8_t* file : {u8"請求書用紙.bmp", u8"合計請求書用紙.bmp"}) {
         std::ifstream in(start / file, std::ios::binary);
         std::ostringstream bytes;
         bytes << in.rdbuf();
         const std::string b = bytes.str();
-        ASSERT_GT(b.size(), 54u) << file;
+        ASSERT_GT(b.size(), 54u) << PathUtf8(fs::path(file));
         EXPECT_EQ(b.substr(0, 2), "BM");
         EXPECT_EQ(U32(b, 2), b.size());
         EXPECT_EQ(U32(b, 18), 840u);

@@ -23,15 +23,18 @@ TEST(FormBackgroundTest, JpegBeforeBitmapAndTheBlankPageForThePreview) {
     const fs::path dir = fs::current_path();
     const std::string form = sj("請求書");
     EXPECT_EQ(print::FormImageFile(dir, form), std::nullopt);
-    EXPECT_EQ(print::PreviewImageFile(dir, form), dir / "白地.jpg");
-    Touch(dir / "請求書.bmp");
-    EXPECT_EQ(print::FormImageFile(dir, form), dir / "請求書.bmp");
-    Touch(dir / "請求書.jpg");
-    EXPECT_EQ(print::FormImageFile(dir, form), dir / "請求書.jpg");
-    EXPECT_EQ(print::PreviewImageFile(dir, form), dir / "請求書.jpg");
+    EXPECT_EQ(print::PreviewImageFile(dir, form), dir / u8"白地.jpg");
+    Touch(dir / u8"請求書.bmp");
+    EXPECT_EQ(print::FormImageFile(dir, form), dir / u8"請求書.bmp");
+    Touch(dir / u8"請求書.jpg");
+    EXPECT_EQ(print::FormImageFile(dir, form), dir / u8"請求書.jpg");
+    EXPECT_EQ(print::PreviewImageFile(dir, form), dir / u8"請求書.jpg");
     // An extension written in capitals on another machine.
     Touch(dir / "ENV.JPG");
-    EXPECT_EQ(print::FormImageFile(dir, "ENV"), dir / "ENV.JPG");
+    // (the same file where names do not tell case apart)
+    const auto env = print::FormImageFile(dir, "ENV");
+    ASSERT_TRUE(env.has_value());
+    EXPECT_TRUE(fs::equivalent(*env, dir / "ENV.JPG")) << *env;
     EXPECT_EQ(print::FormImageFile(dir, "EN"), std::nullopt);
     // Nothing to look for: no name, a directory, a folder in the name.
     fs::create_directory(dir / "dir.jpg");
@@ -43,7 +46,8 @@ TEST(FormBackgroundTest, JpegBeforeBitmapAndTheBlankPageForThePreview) {
 }
 
 TEST(FormBackgroundTest, AChosenFileIsStoredByItsBaseName) {
-    EXPECT_EQ(Cp932ToUtf8(print::ImageBaseName("/home/shop/帳票/請求書.jpg")), "請求書");
+    EXPECT_EQ(Cp932ToUtf8(print::ImageBaseName(fs::path(u8"/home/shop/帳票/請求書.jpg"))),
+              "請求書");
     EXPECT_EQ(print::ImageBaseName("form.v2.bmp"), "form.v2");
     EXPECT_THROW(print::ImageBaseName("/x/\xF0\x9F\x98\x80.jpg"), TextError);
     EXPECT_EQ(Cp932ToUtf8(print::ImageFileFilter()), "ｲﾒｰｼﾞﾌｧｲﾙ|*.jpg;*.bmp;");

@@ -1,10 +1,13 @@
 #include "core/settings/settings_file.h"
 
 #include <gtest/gtest.h>
+
+#ifndef _WIN32
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <filesystem>
 #include <fstream>
@@ -109,6 +112,9 @@ TEST(SettingsFile, WriteIntoAMissingFolderSaysWhyInJapanese) {
 }
 
 TEST(SettingsFile, FailedWriteKeepsTheOldFileAndSaysWhyInJapanese) {
+#ifdef _WIN32
+    GTEST_SKIP() << "a folder's write bits are its access list's on Windows";
+#else
     fs::create_directory("ro");
     WriteBytes("ro/c.INI", "old\r\n");
     fs::permissions("ro", fs::perms::owner_read | fs::perms::owner_exec, fs::perm_options::replace);
@@ -122,12 +128,16 @@ TEST(SettingsFile, FailedWriteKeepsTheOldFileAndSaysWhyInJapanese) {
     }
     fs::permissions("ro", fs::perms::owner_all, fs::perm_options::replace);
     EXPECT_EQ(ReadBytes("ro/c.INI"), "old\r\n");
+#endif
 }
 
 // The write itself fails half-way (the disk is full, here: the file-size
 // limit is reached), as it can whatever the user's rights: the old file
 // is still there, whole.
 TEST(SettingsFile, WriteThatFailsHalfWayKeepsTheOldFile) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows has no file-size limit to stand for a full disk";
+#else
     WriteBytes("RcInType.INI", "old\r\n");
     rlimit saved{};
     ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
@@ -151,6 +161,7 @@ TEST(SettingsFile, WriteThatFailsHalfWayKeepsTheOldFile) {
         ++files;
     }
     EXPECT_EQ(files, 1);  // no temporary file left behind
+#endif
 }
 
 TEST(SettingsFile, FolderWhereTheFileShouldBeIsAnError) {
@@ -160,6 +171,9 @@ TEST(SettingsFile, FolderWhereTheFileShouldBeIsAnError) {
 }
 
 TEST(SettingsFile, FileThatCannotBeReadIsAnError) {
+#ifdef _WIN32
+    GTEST_SKIP() << "a file's read bit is its access list's on Windows";
+#else
     WriteBytes("User.INI", "x\r\n");
     ::chmod("User.INI", 0);
     if (::access("User.INI", R_OK) == 0)
@@ -171,6 +185,7 @@ TEST(SettingsFile, FileThatCannotBeReadIsAnError) {
     } catch (const SettingsFileError& e) {
         EXPECT_NE(std::string(e.what()).find("読み込めません"), std::string::npos) << e.what();
     }
+#endif
 }
 
 // Receive.INI line by line: what each line reads as, and what is written back.

@@ -5,7 +5,10 @@
 #include "core/store/file_modes.h"
 
 #include <gtest/gtest.h>
+
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 #include <filesystem>
 #include <string>
@@ -23,6 +26,14 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::Workspace;
+
+#ifdef _WIN32
+
+TEST(FileModes, OnWindowsTheFolderAccessListDecides) {
+    GTEST_SKIP() << "file modes and the umask are not Windows's: its access lists decide";
+}
+
+#else
 
 constexpr fs::perms kOwnerFile = fs::perms::owner_read | fs::perms::owner_write;
 constexpr fs::perms kGroupFile = kOwnerFile | fs::perms::group_read | fs::perms::group_write;
@@ -43,9 +54,9 @@ class Umask {
 
 // What one run of the writers leaves in `start` (its ledger in CARDATA
 // below it, made by the store): each path with its permissions.
-std::vector<std::pair<fs::path, fs::perms>> WriteEverything(const fs::path& start,
-                                                            const fs::path& data) {
-    std::vector<std::pair<fs::path, fs::perms>> seen;
+std::vector<std::pair<fs::path, fs::perms> > WriteEverything(const fs::path& start,
+                                                             const fs::path& data) {
+    std::vector<std::pair<fs::path, fs::perms> > seen;
     store::Database db(data);
     store::Table& ledger = db.Open(ledger::ReceiveTable());
     store::Table& totals = db.Open(ledger::TotalsTable());
@@ -129,14 +140,20 @@ TEST(FileModes, AFileWrittenAgainKeepsItsPermissions) {
     }
 }
 
+#endif
+
 // What the writers that cannot be told a mode are given: a file made empty
 // beforehand, and never over one that is there.
 TEST(FileModes, AnEmptyFileIsMadeOnlyWhereThereIsNone) {
+#ifndef _WIN32
     Umask umask(022);
+#endif
     const fs::path file = Workspace::StartDir() / "list.pdf";
     std::error_code ec;
     EXPECT_TRUE(store::MakeEmptyFile(file, ec));
+#ifndef _WIN32
     EXPECT_EQ(Mode(file), kOwnerFile);
+#endif
     testing::WriteFileBytes(file, "kept");
     EXPECT_FALSE(store::MakeEmptyFile(file, ec));
     EXPECT_FALSE(ec);

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#ifndef _WIN32
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <filesystem>
 #include <fstream>
@@ -126,12 +128,17 @@ TEST_F(StoreTest, ASuperJournalIsRemovedOnlyWhenNoJournalNamesIt) {
 // file modes) and gives back what it wrote; "skip" when the rights could not
 // be given up or the folder is still writable.
 std::string WithoutRootRights(const fs::path& dir, const std::function<std::string()>& fn) {
+#ifdef _WIN32
+    // A folder's write bits are its access list's on Windows.
+    return "skip";
+#else
     return testing::InChildProcess(
         [&] {
             return (::geteuid() != 0 || (::setgid(65534) == 0 && ::setuid(65534) == 0)) &&
                    ::access(dir.c_str(), W_OK) != 0;
         },
         fn);
+#endif
 }
 
 TEST_F(StoreTest, AFolderThatCannotBeWrittenIsNamedAsSuch) {

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 #include <filesystem>
 #include <fstream>
@@ -235,7 +237,7 @@ TEST_F(TransactionTest, LockedFileIsReportedAndTheEditKept) {
     Table& l = Ledger();
     Db().SetBusyTimeout(10);
     sqlite3* other = nullptr;
-    ASSERT_EQ(sqlite3_open((Dir() / "receive.DB").c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_open((Dir() / "receive.DB").string().c_str(), &other), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
     l.First();
     l.Edit();
@@ -259,7 +261,7 @@ TEST_F(TransactionTest, CommitHeldUpByAReaderNamesTheTableBeingRead) {
     for (const char* read : {"receive.DB", "RcivTotal.db"}) {
         SCOPED_TRACE(read);
         sqlite3* reader = nullptr;
-        ASSERT_EQ(sqlite3_open((Dir() / read).c_str(), &reader), SQLITE_OK);
+        ASSERT_EQ(sqlite3_open((Dir() / read).string().c_str(), &reader), SQLITE_OK);
         ASSERT_EQ(sqlite3_exec(reader, "BEGIN; SELECT count(*) FROM sqlite_master", nullptr,
                                nullptr, nullptr),
                   SQLITE_OK);
@@ -308,8 +310,7 @@ TEST_F(StoreTest, ReadOnlyFileReadsButRefusesWrites) {
     auto path = Dir() / "receive.DB";
     std::filesystem::permissions(
         path, std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
-    if (::access(path.c_str(), W_OK) == 0)
-        GTEST_SKIP() << "running with rights that ignore file modes";
+    if (testing::MayWrite(path)) GTEST_SKIP() << "running with rights that ignore file modes";
     Table& l = Ledger();
     EXPECT_EQ(l.RecordCount(), 1);
     l.Edit();
@@ -331,12 +332,10 @@ TEST_F(StoreTest, FilesAreNamedLikeTheirTablesInTheDatabaseDirectory) {
     EXPECT_TRUE(std::filesystem::exists(Dir() / "receive.DB"));
     EXPECT_TRUE(std::filesystem::exists(Dir() / "RcivTotal.db"));
     // Without CARDATA: CARDATA/ under the start directory.
-    const char* saved = std::getenv("CARDATA");
-    std::string keep = saved ? saved : "";
-    ::unsetenv("CARDATA");
+    testing::UnsetEnvironment("CARDATA");
     EXPECT_EQ(store::Database::DirectoryFor("/some/start"),
               std::filesystem::path("/some/start/CARDATA"));
-    ::setenv("CARDATA", keep.c_str(), 1);
+    testing::SetEnvironment("CARDATA", Workspace::DataDir());
 }
 
 TEST_F(StoreTest, FieldsOfAnExistingFileMustMatch) {

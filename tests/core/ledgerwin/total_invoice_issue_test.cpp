@@ -45,6 +45,7 @@ class TotalInvoiceIssueTest : public testing::LedgerFormTest {
         data.Edit();
         data.SetText(print::prt::kName, sj("合計請求書"));
         data.SetText(print::prt::kContinuous, "True");
+        data.SetText(print::prt::kDateWords, "True");
         const char* items[] = {"合計請求書氏名", "合計残金", "請求書番号", "発行日"};
         for (int i = 0; i < 4; ++i)
             data.SetText(print::ItemFieldIndex(i + 1), sj(items[i]));
@@ -135,8 +136,8 @@ TEST_F(TotalInvoiceIssueTest, PrintedTwiceOneNumberChangedACorrectionThatNamesTh
     EXPECT_EQ(first.numbers, (std::vector<int32_t>{1, 2}));
     // 請求書番号 and 発行日 print on the page.
     ASSERT_EQ(printed.size(), 2u);
-    EXPECT_EQ(printed[0], "山田|2900|000001|平成14年12月05日|") << printed[0];
-    EXPECT_EQ(printed[1], "佐藤|500|000002|平成14年12月05日|") << printed[1];
+    EXPECT_EQ(printed[0], "山田|2900|000001|平成１４年１２月０５日|") << printed[0];
+    EXPECT_EQ(printed[1], "佐藤|500|000002|平成１４年１２月０５日|") << printed[1];
     std::vector<billing::IssuedDocument> rows = Rows();
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].kind, billing::KindTotalInvoice());
@@ -148,7 +149,7 @@ TEST_F(TotalInvoiceIssueTest, PrintedTwiceOneNumberChangedACorrectionThatNamesTh
     const fs::path yamada =
         Root() / "2002" / "12" / billing::Utf8Path("20021205_山田_2900_000001.pdf");
     ASSERT_TRUE(fs::exists(yamada));
-    EXPECT_EQ(testing::ReadFileBytes(yamada), "山田\n2900\n000001\n平成14年12月05日\n");
+    EXPECT_EQ(testing::ReadFileBytes(yamada), "山田\n2900\n000001\n平成１４年１２月０５日\n");
     EXPECT_EQ(ArchivedFiles().size(), 2u);
 
     // Again a day later: the same invoices, their numbers and dates.
@@ -159,7 +160,7 @@ TEST_F(TotalInvoiceIssueTest, PrintedTwiceOneNumberChangedACorrectionThatNamesTh
     EXPECT_EQ(again.reprinted, 2);
     EXPECT_EQ(again.numbers, (std::vector<int32_t>{1, 2}));
     ASSERT_EQ(printed.size(), 2u);
-    EXPECT_EQ(printed[0], "山田|2900|000001|平成14年12月05日|");
+    EXPECT_EQ(printed[0], "山田|2900|000001|平成１４年１２月０５日|");
     EXPECT_EQ(Rows().size(), 2u);
     EXPECT_EQ(ArchivedFiles().size(), 2u);
 
@@ -169,9 +170,11 @@ TEST_F(TotalInvoiceIssueTest, PrintedTwiceOneNumberChangedACorrectionThatNamesTh
     const TotalInvoiceIssue changed = Issue();
     EXPECT_EQ(changed.issued, 1);
     EXPECT_EQ(changed.reprinted, 1);
-    EXPECT_EQ(changed.numbers, (std::vector<int32_t>{1, 3}));
     ASSERT_EQ(printed.size(), 2u);
-    EXPECT_EQ(printed[1], "佐藤|550|000003（訂正 000002）|平成14年12月06日|");
+    // The record edited comes first in the view now.
+    EXPECT_EQ(changed.numbers, (std::vector<int32_t>{3, 1}));
+    EXPECT_EQ(printed[0], "佐藤|550|000003（訂正 000002）|平成１４年１２月０６日|");
+    EXPECT_EQ(printed[1], "山田|2900|000001|平成１４年１２月０５日|");
     rows = Rows();
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[2].corrects, 2);
@@ -179,7 +182,7 @@ TEST_F(TotalInvoiceIssueTest, PrintedTwiceOneNumberChangedACorrectionThatNamesTh
     EXPECT_EQ(ArchivedFiles().size(), 3u);
     const std::string summary = Cp932ToUtf8(TotalInvoiceSummary(changed));
     EXPECT_NE(summary.find("新しく発行：1 通"), std::string::npos) << summary;
-    EXPECT_NE(summary.find("000001 000003"), std::string::npos) << summary;
+    EXPECT_NE(summary.find("000003 000001"), std::string::npos) << summary;
 }
 
 TEST_F(TotalInvoiceIssueTest, AJobBilledOnItsOwnIsADocumentOfItsOwnNotACorrection) {
@@ -210,9 +213,9 @@ TEST_F(TotalInvoiceIssueTest, APreviewIssuesNothingAndShowsTheNumberAnInvoiceAlr
     run = Begin();
     shown = Started().ExpandPrint(*run);
     ASSERT_EQ(shown.pages.size(), 2u);
-    ASSERT_EQ(shown.pages[0].size(), 4u);
-    EXPECT_EQ(shown.pages[0][2].text, "000001");
-    EXPECT_EQ(shown.pages[1].size(), 3u);  // changed: not issued yet
+    EXPECT_EQ(shown.pages[0].size(), 3u);  // 佐藤, changed: not issued yet
+    ASSERT_EQ(shown.pages[1].size(), 4u);  // 山田 as issued
+    EXPECT_EQ(shown.pages[1][2].text, "000001");
     EXPECT_EQ(Rows().size(), 2u);
 }
 
@@ -237,7 +240,7 @@ TEST_F(TotalInvoiceIssueTest, AFailureNumbersNothingAndLeavesNoFile) {
          [&] { DropRefusal(issued_file); }, "番号を付けていません", true},
         {"archive folder",
          [&] {
-             fs::create_directories(Root().parent_path());
+             fs::remove_all(Root());
              std::ofstream(Root()) << "a file where the folder belongs";
          },
          [&] { fs::remove(Root()); }, "書き込めません", false},
@@ -256,7 +259,9 @@ TEST_F(TotalInvoiceIssueTest, AFailureNumbersNothingAndLeavesNoFile) {
             << questions_.Messages().back();
         EXPECT_EQ(printed.size(), c.output ? 1u : 0u);
         EXPECT_TRUE(Rows().empty());
-        if (fs::is_directory(Root())) EXPECT_TRUE(ArchivedFiles().empty());
+        if (fs::is_directory(Root())) {
+            EXPECT_TRUE(ArchivedFiles().empty());
+        }
     }
     // The numbers no failure used are given now.
     const TotalInvoiceIssue issue = Issue();

@@ -8,7 +8,7 @@
 # work folder (default: a new folder in $TMPDIR or /tmp) and named.
 # Usage: scripts/kill-test.sh [kills-per-command] [command...]
 #   commands: close0 close1 close2 import batch recalc cleanup restore postal
-#             repair settle posts issue
+#             repair settle posts issue snapshot undo
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 runs="${1:-1000}"

@@ -15,6 +15,7 @@
 #include "app/cli_billing.h"
 #endif
 #include "app/cli_report.h"
+#include "app/cli_snapshots.h"
 #include "core/exchange/ledger_backup_tool.h"
 #include "core/exchange/ledger_check.h"
 #include "core/exchange/ledger_restore_tool.h"
@@ -46,6 +47,7 @@ constexpr const char* kUsage =
     "        ravelto-cli restore ファイル [--append] [--columns 項目,…]（詳しくは restore "
     "--help）\n"
     "        ravelto-cli check [--fix [--all]] [台帳フォルダ]（詳しくは check --help）\n"
+    "        ravelto-cli snapshots list | restore 番号（詳しくは snapshots --help）\n"
     "        ravelto-cli statement --month 月 [--customer 氏名] --pdf フォルダ"
     "（請求明細書の発行。詳しくは statement --help）\n"
     "        ravelto-cli issued [--from 日付 --to 日付] [--customer 氏名] [--min 金額 --max 金額]"
@@ -416,6 +418,14 @@ int main(int argc, char** argv) {
     if (argc > 1 && std::strcmp(argv[1], "check") == 0) return Check(argc, argv);
     if (argc > 1 && std::strcmp(argv[1], "backup") == 0) return Backup(argc, argv);
     if (argc > 1 && std::strcmp(argv[1], "restore") == 0) return Restore(argc, argv);
+    if (argc > 1 && std::strcmp(argv[1], "snapshots") == 0) {
+        std::unique_ptr<ravelto::platform::LedgerLock> lock;
+        return ravelto::app::SnapshotsCommand(
+            argc, argv, [&lock](const std::filesystem::path& dir) {
+                lock = std::make_unique<ravelto::platform::LedgerLock>(dir);
+                return LockedForWriting(*lock);
+            });
+    }
 #ifndef _WIN32
     if (argc > 1 && std::strcmp(argv[1], "statement") == 0)
         return ravelto::cli::Statement(argc, argv);

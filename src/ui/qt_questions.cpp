@@ -19,6 +19,7 @@
 #include "ui/components/m_set_dlg.h"
 #include "ui/components/pass_dlg.h"
 #include "ui/components/progress_window.h"
+#include "ui/components/table_question_dlg.h"
 #include "ui/components/user_set_form.h"
 #include "ui/components/version_dlg.h"
 #include "ui/exchange/c_form_dlg.h"
@@ -419,6 +420,17 @@ std::optional<int> QtQuestions::ChooseForm(const FormChoiceRequest& request) {
     dialog->FormShow(request.names);
     if (dialog->exec() != QDialog::Accepted) return std::nullopt;
     return dialog->Chosen();
+}
+
+bool QtQuestions::AskWithTable(const TableQuestionRequest& request) {
+    TTableQuestionDlg dialog(request, false, parent_);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+std::optional<int> QtQuestions::ChooseRow(const TableQuestionRequest& request) {
+    TTableQuestionDlg dialog(request, true, parent_);
+    if (dialog.exec() != QDialog::Accepted || dialog.Chosen() < 0) return std::nullopt;
+    return dialog.Chosen();
 }
 
 TDateSelectDlg* QtQuestions::DateSelectDlg() {

@@ -111,6 +111,11 @@ class QtQuestions : public Questions, public print::ListPrintQuestions {
     // Shows it modally; nothing without one.
     void ShowPrintFunctions();
 
+    // TTableQuestionDlg, made for each question: はい／いいえ under the
+    // table, いいえ the default; or a row of the table to choose.
+    bool AskWithTable(const TableQuestionRequest& request) override;
+    std::optional<int> ChooseRow(const TableQuestionRequest& request) override;
+
     // TCFormDlg and TPutSetDlg, created on first use and kept.
     CarFormResult ShowCarForm(const CarFormRequest& request) override;
     std::string EditRepairWriteItem(const RepairWriteItemRequest& request) override;

@@ -141,7 +141,7 @@ std::string ReadFileBytes(const fs::path& file) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-FolderState ReadFolderState(const fs::path& start_dir) {
+FolderState ReadFolderState(const fs::path& start_dir, bool with_snapshots) {
     FolderState state;
     ReadFolder(start_dir, "", state);
     ReadFolder(start_dir / "CARDATA", "CARDATA/", state);
@@ -159,6 +159,23 @@ FolderState ReadFolderState(const fs::path& start_dir) {
                 state["ARCHIVE/" + fs::relative(it->path(), archive).string()] =
                     HashBytes(it->path());
         }
+    }
+    if (!with_snapshots) return state;
+    std::vector<fs::path> folders;
+    for (const auto& entry : fs::directory_iterator(start_dir / "CARDATA" / "SNAPSHOTS", ec))
+        if (entry.is_directory() && !entry.path().filename().string().starts_with(".") &&
+            fs::exists(entry.path() / "SNAPSHOT.TXT"))
+            folders.push_back(entry.path());
+    std::sort(folders.begin(), folders.end());
+    std::map<std::string, int> numbers;
+    for (const fs::path& folder : folders) {
+        const std::string name = folder.filename().string();
+        std::string command = name.substr(name.find('_') + 1);
+        command = command.substr(0, command.find('.'));
+        const std::string prefix =
+            "CARDATA/SNAPSHOTS/" + command + "-" + std::to_string(++numbers[command]) + "/";
+        state[prefix + "SNAPSHOT.TXT"] = 1;
+        ReadFolder(folder, prefix, state);
     }
     return state;
 }

@@ -17,7 +17,11 @@ namespace ravelto::killtest {
 using FolderState = std::map<std::string, uint64_t>;
 
 // Throws std::runtime_error (Japanese) when a table file cannot be read.
-FolderState ReadFolderState(const std::filesystem::path& start_dir);
+// with_snapshots: the complete snapshots of CARDATA/SNAPSHOTS as well
+// ("CARDATA/SNAPSHOTS/restore-1/receive.DB", numbered per command, oldest
+// first, so that the time in their folder names plays no part); a folder
+// still being made (its name begins with a dot) is none.
+FolderState ReadFolderState(const std::filesystem::path& start_dir, bool with_snapshots = false);
 
 // A file's bytes as they are on disk ("" when it cannot be read).
 std::string ReadFileBytes(const std::filesystem::path& file);

@@ -17,6 +17,7 @@
 #include "core/exchange/postal_generator.h"
 #include "core/exchange/postal_load_command.h"
 #include "core/exchange/postal_tables.h"
+#include "core/exchange/snapshots.h"
 #include "core/ledger/ledger_generator.h"
 #include "core/ledger/questions.h"
 #include "core/ledgerwin/receive_data_form.h"
@@ -71,6 +72,11 @@ class CommandAnswers : public Questions {
     void ShowVersion() override {}
     std::optional<BatchPaymentResult> AskBatchPayment(const BatchPaymentRequest&) override {
         return payment;
+    }
+    // 元に戻す: the newest snapshot.
+    std::optional<int> ChooseRow(const TableQuestionRequest& request) override {
+        if (request.rows.empty()) return std::nullopt;
+        return 0;
     }
     // データ整理: from the oldest month to the middle one.
     std::optional<PeriodResult> ChoosePeriod(const PeriodRequest& request) override {
@@ -191,9 +197,13 @@ void AfterKill(const std::string& command, const fs::path& start) {
 
 const std::vector<std::string>& CommandNames() {
     static const std::vector<std::string> names = {
-        "close0",  "close1", "close2", "import", "batch", "recalc", "cleanup",
-        "restore", "postal", "repair", "settle", "posts", "issue"};
+        "close0", "close1", "close2", "import", "batch", "recalc",   "cleanup", "restore",
+        "postal", "repair", "settle", "posts",  "issue", "snapshot", "undo"};
     return names;
+}
+
+bool StateWithSnapshots(const std::string& command) {
+    return command == "snapshot";
 }
 
 bool IsCommand(const std::string& name) {
@@ -230,8 +240,18 @@ void PrepareCommand(const std::string& command, const fs::path& start, const fs:
         Sql(start / "CARDATA" / "RcivTotal.db",
             "UPDATE RcivTotal SET \"" + sales + "\" = \"" + sales + "\" + 12345, \"" + paid +
                 "\" = \"" + paid + "\" + 777 WHERE rowid = (SELECT max(rowid) FROM RcivTotal);");
-    } else if (command == "cleanup" || command == "posts") {
+    } else if (command == "cleanup" || command == "posts" || command == "snapshot") {
         Generate(start, options, false);
+    } else if (command == "undo") {
+        // A cleanup to be undone: its snapshot holds the months it deleted.
+        Generate(start, options, false);
+        CommandAnswers answers;
+        Window w(start, answers);
+        w.Create();
+        w.StartUp();
+        w.form.N8Click();
+        if (w.form.LedgerSnapshots() == nullptr || w.form.LedgerSnapshots()->List().empty())
+            throw std::runtime_error("the cleanup took no snapshot");
     } else if (command == "issue") {
         Generate(start, options, false, 40);
     } else if (command == "restore") {
@@ -341,6 +361,13 @@ int RunCommand(const std::string& command, const fs::path& start, const fs::path
     } else if (command == "settle") {
         report.begin();
         form.SettleDayClick(10);
+    } else if (command == "snapshot") {
+        exchange::Snapshots snapshots(w.db, exchange::SafetySettings::Read(start));
+        report.begin();
+        snapshots.Take(exchange::SnapshotCommand::Restore, {});
+    } else if (command == "undo") {
+        report.begin();
+        form.Undo1Click();
     } else if (command == "posts") {
         form.SelectTab(1);
         ledgerwin::LedgerRecordEvents& e = *form.RecordEvents();

@@ -14,9 +14,14 @@ namespace ravelto::killtest {
 
 // close0 close1 close2 (closing under each carry-over method), import, batch,
 // recalc, cleanup, restore, postal, repair, settle, posts, issue (the
-// statements of a month, each numbered, recorded and archived).
+// statements of a month, each numbered, recorded and archived), snapshot (a
+// snapshot of the ledger's tables alone), undo (元に戻す after a cleanup).
 const std::vector<std::string>& CommandNames();
 bool IsCommand(const std::string& name);
+// The command's states include the complete snapshots of CARDATA/SNAPSHOTS
+// (what a snapshot alone leaves); every other command's snapshot is no part
+// of its states.
+bool StateWithSnapshots(const std::string& command);
 
 struct PrepareOptions {
     int records = 20000;

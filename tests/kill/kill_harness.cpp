@@ -38,7 +38,7 @@ constexpr const char* kUsage =
     "使い方: ravelto-killtest --cli ravelto-cliのパス [--runs 回数] [--records 件数]\n"
     "        [--seed 数] [--work 作業フォルダ] [コマンド…]\n"
     "コマンド: close0 close1 close2 import batch recalc cleanup restore postal repair\n"
-    "          settle posts（省略するとすべて）\n";
+    "          settle posts snapshot undo（省略するとすべて）\n";
 
 void CopyTree(const fs::path& from, const fs::path& to) {
     fs::remove_all(to);
@@ -216,9 +216,11 @@ class Harness {
             const auto took = Clock::now() - began;
             close(timed.from_child);
             Wait(timed.pid);
-            if (RunCheck(cli, p.run).status != 0 ||
-                ReadFolderState(p.run) != learned.allowed.back())
-                return "an uncut run ends otherwise than the first\n";
+            if (RunCheck(cli, p.run).status != 0) return "an uncut run's check failed\n";
+            if (const FolderState state = ReadFolderState(p.run, StateWithSnapshots(command));
+                state != learned.allowed.back())
+                return "an uncut run ends otherwise than the first:" +
+                       StateDifference(learned.allowed.back(), state) + "\n";
             if (took < learned.command_time) {
                 learned.command_time = took;
                 learned.commits = std::move(seen);
@@ -271,7 +273,7 @@ class Harness {
         const CheckResult check = RunCheck(cli, p.run);
         FolderState state;
         try {
-            state = ReadFolderState(p.run);
+            state = ReadFolderState(p.run, StateWithSnapshots(command));
         } catch (const std::exception& e) {
             return e.what();
         }
@@ -322,7 +324,7 @@ int ChildMain(int argc, char** argv) {
         began = true;
         if (!reference.empty()) {
             std::ofstream(reference / std::to_string(state_no++))
-                << FormatState(ReadFolderState(start));
+                << FormatState(ReadFolderState(start, StateWithSnapshots(command)));
         }
         while (write(3, &what, 1) < 0 && errno == EINTR) {
         }

@@ -134,6 +134,16 @@ std::unique_ptr<ProgressReport> ScriptedQuestions::BeginProgress(const ProgressR
     return std::make_unique<ScriptedProgress>(cancel_after_);
 }
 
+bool ScriptedQuestions::AskWithTable(const TableQuestionRequest& request) {
+    return Take<Answer>("table-question", TableQuestionText(request), request, Answer::No) ==
+           Answer::Yes;
+}
+
+std::optional<int> ScriptedQuestions::ChooseRow(const TableQuestionRequest& request) {
+    return Take<std::optional<int>>("choose-row", TableQuestionText(request), request,
+                                    std::nullopt);
+}
+
 std::optional<int> ScriptedQuestions::ChoosePrintRange(const PrintRangeRequest& request) {
     return Take<std::optional<int>>("print-range", request.label, request, std::nullopt);
 }

@@ -97,6 +97,10 @@ class ScriptedQuestions : public Questions, public print::ListPrintQuestions {
     CarFormResult ShowCarForm(const CarFormRequest& request) override;
     std::string EditRepairWriteItem(const RepairWriteItemRequest& request) override;
 
+    // Answers: Answer ("table-question", Yes for はい), std::optional<int>
+    // ("choose-row"). The text recorded is TableQuestionText.
+    bool AskWithTable(const TableQuestionRequest& request) override;
+    std::optional<int> ChooseRow(const TableQuestionRequest& request) override;
     // Takes the next answer as T for a question of `kind`; records the question.
     template <class T>
     T Take(const std::string& kind, const std::string& text, std::any request, T fallback);

@@ -5,18 +5,15 @@
 #include <string_view>
 #include <system_error>
 
-#ifndef _WIN32
-#include <fcntl.h>
-#include <unistd.h>
-#endif
-
 #include "core/billing/statement_layout.h"
 #include "core/print/invoice_files.h"
+#include "core/store/file_replace.h"
 #include "core/store/filter_expression.h"
 #include "core/store/issued_tables.h"
 #include "core/store/record_query.h"
 #include "core/store/record_store.h"
 #include "core/text/cp932.h"
+#include "core/text/path_text.h"
 
 namespace ravelto::billing {
 
@@ -73,29 +70,14 @@ std::string SafeNamePart(const std::string& name) {
 }
 
 void FlushFile(const fs::path& file) {
-#ifndef _WIN32
-    const int fd = ::open(file.c_str(), O_RDONLY);
-    if (fd < 0 || ::fsync(fd) != 0) {
-        if (fd >= 0) ::close(fd);
-        throw IssueError("控えのファイル「" + file.string() +
+    if (!store::FlushFileToDisk(file))
+        throw IssueError("控えのファイル「" + PathUtf8(file) +
                          "」をディスクへ書き出せませんでした。");
-    }
-    ::close(fd);
-#else
-    (void)file;
-#endif
 }
 
 // Puts `from` at `to` unless `to` exists: never over another file.
 bool MoveNoReplace(const fs::path& from, const fs::path& to) {
-#ifndef _WIN32
-    if (::link(from.c_str(), to.c_str()) != 0) return false;
-    ::unlink(from.c_str());
-    return true;
-#else
-    // rename of the C library refuses a name that exists on Windows.
-    return std::rename(from.string().c_str(), to.string().c_str()) == 0;
-#endif
+    return store::MoveWithoutReplacing(from, to);
 }
 
 std::string ExactText(const char* field, const std::string& value) {
@@ -120,7 +102,7 @@ std::string ArchiveRelativePath(const Date& d, const std::string& customer, int6
 }
 
 fs::path Utf8Path(const std::string& utf8) {
-    return fs::path(std::u8string(utf8.begin(), utf8.end()));
+    return PathFromUtf8(utf8);
 }
 
 fs::path ArchivePath(const fs::path& root, const std::string& relative_cp932) {
@@ -168,7 +150,7 @@ void IssuedDocuments::Recover() {
     const fs::path pending = PendingDir();
     if (!fs::is_directory(pending, ec)) return;
     for (const fs::directory_entry& e : fs::directory_iterator(pending, ec)) {
-        const std::string stem = e.path().stem().string();
+        const std::string stem = PathUtf8(e.path().stem());
         int32_t number = 0;
         try {
             number = static_cast<int32_t>(std::stol(stem));
@@ -193,13 +175,13 @@ void IssuedDocuments::CheckWritable(const fs::path& dir) const {
     const fs::path probe = dir / ".write-test";
     bool ok = !ec && fs::is_directory(dir, ec);
     if (ok) {
-        std::FILE* f = std::fopen(probe.string().c_str(), "wb");
+        std::FILE* f = store::OpenFile(probe, "wb");
         ok = f != nullptr && std::fputs("x", f) >= 0;
         if (f) ok = std::fclose(f) == 0 && ok;
         fs::remove(probe, ec);
     }
     if (!ok)
-        throw IssueError("控えの保存先「" + dir.string() +
+        throw IssueError("控えの保存先「" + PathUtf8(dir) +
                          "」に書き込めません。インボイス設定の保存先フォルダを確かめてください。"
                          "請求書は発行していません（番号も使っていません）。");
 }
@@ -378,7 +360,7 @@ std::vector<IssueResult> IssuedDocuments::Issue(
         fs::create_directories(final.parent_path(), ec);
         if (!MoveNoReplace(temps[k], final))
             misplaced += (misplaced.empty() ? "" : "、") +
-                         DocumentNumberText(results[fresh[k]].number) + "（" + final.string() +
+                         DocumentNumberText(results[fresh[k]].number) + "（" + PathUtf8(final) +
                          "）";
     }
     if (!misplaced.empty())

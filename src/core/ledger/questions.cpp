@@ -1,8 +1,40 @@
 #include "core/ledger/questions.h"
 
+#include <algorithm>
+
 #include "core/text/cp932.h"
 
 namespace ravelto {
+
+std::string TableQuestionText(const TableQuestionRequest& request) {
+    std::vector<size_t> widths(request.columns.size(), 0);
+    auto widen = [&widths](const std::vector<std::string>& cells) {
+        if (widths.size() < cells.size()) widths.resize(cells.size(), 0);
+        for (size_t i = 0; i < cells.size(); ++i)
+            widths[i] = std::max(widths[i], cells[i].size());
+    };
+    widen(request.columns);
+    for (const auto& row : request.rows)
+        widen(row);
+    std::string text;
+    auto line = [&](const std::vector<std::string>& cells) {
+        std::string out;
+        for (size_t i = 0; i < cells.size(); ++i) {
+            out += cells[i];
+            if (i + 1 < cells.size()) out += std::string(widths[i] - cells[i].size() + 2, ' ');
+        }
+        while (!out.empty() && out.back() == ' ')
+            out.pop_back();
+        text += out + "\r";
+    };
+    if (!request.columns.empty()) line(request.columns);
+    for (const auto& row : request.rows)
+        line(row);
+    if (!request.text.empty()) text += "\r" + request.text;
+    while (!text.empty() && text.back() == '\r')
+        text.pop_back();
+    return text;
+}
 
 std::string Utf8ToCp932Lossy(std::string_view utf8) {
     try {

@@ -257,6 +257,23 @@ struct RepairWriteItemRequest {
     std::string item;
 };
 
+// A question over a small table: the rows under their column headings, and
+// the text below them (warnings, the question itself). The restore's
+// comparison of the ledger with its file asks it as はい／いいえ; the list of
+// snapshots of 元に戻す offers its rows to choose from.
+struct TableQuestionRequest {
+    std::string caption;
+    std::vector<std::string> columns;
+    std::vector<std::vector<std::string>> rows;
+    std::string text;  // "\r" breaks a line
+    // The row chosen at first (ChooseRow).
+    int selected = 0;
+};
+// The table and the text as plain lines, the columns padded to their widest
+// cell (CP932 bytes stand for the width), "\r" between lines: for a message
+// box without a table, and for the command-line tool.
+std::string TableQuestionText(const TableQuestionRequest& request);
+
 class Questions {
   public:
     virtual ~Questions() = default;
@@ -332,6 +349,20 @@ class Questions {
     // Without a dialog the item stays.
     virtual std::string EditRepairWriteItem(const RepairWriteItemRequest& request) {
         return request.item;
+    }
+
+    // Without a table dialog: the table and text in a confirmation box.
+    virtual bool AskWithTable(const TableQuestionRequest& request) {
+        return Message({MessageKind::Confirmation,
+                        TableQuestionText(request),
+                        MessageButtons::YesNo,
+                        request.caption,
+                        {}}) == Answer::Yes;
+    }
+    // Without a window no row is chosen.
+    virtual std::optional<int> ChooseRow(const TableQuestionRequest& request) {
+        (void)request;
+        return std::nullopt;
     }
 
     // Shorthands for the message boxes.

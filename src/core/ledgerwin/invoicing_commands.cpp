@@ -12,6 +12,7 @@
 #include "core/accounting/recalculation.h"
 #include "core/exchange/invoicing_import.h"
 #include "core/exchange/invoicing_tables.h"
+#include "core/exchange/snapshots.h"
 #include "core/ledgerwin/command_restore.h"
 #include "core/ledgerwin/receive_data_form.h"
 #include "core/settings/startup_settings.h"
@@ -190,6 +191,9 @@ void ReceiveDataForm::SettleDayClick(int settle_day) {
                       last_name = state_.LastName;
     const bool cycle = state_.InvoicingLink != 0 && events_ != nullptr && db_ != nullptr &&
                        view_.total_panel1 && !MonthClosed();
+    // The day and what the import wrote under it can be taken back (元に戻す).
+    std::optional<exchange::SnapshotInfo> snapshot;
+    if (!SnapshotBefore(exchange::SnapshotCommand::SettleDay, snapshot)) return;
     std::exception_ptr failed;
     if (cycle) {
         try {
@@ -233,6 +237,7 @@ void ReceiveDataForm::SettleDayClick(int settle_day) {
     // The periods of the day in force and the view of the selected month.
     // The cycle ran (or failed once): the view does not run it again.
     if (failed) state_.SettleDay = day_was;
+    SnapshotAfter(snapshot, !failed);
     state_.LastTitle = last_title;
     state_.LastRegNo = last_reg_no;
     state_.LastName = last_name;

@@ -6,6 +6,7 @@
 
 #include "core/accounting/balance.h"
 #include "core/accounting/month_closing.h"
+#include "core/exchange/snapshots.h"
 #include "core/ledgerwin/command_restore.h"
 #include "core/ledgerwin/receive_data_form.h"
 #include "core/store/ledger_tables.h"
@@ -39,6 +40,11 @@ void ReceiveDataForm::Button1Click() {
         return;
     }
 
+    // A closing by mistake can be taken back (確定の取り消し).
+    std::optional<exchange::SnapshotInfo> snapshot;
+    if (!SnapshotBefore(exchange::SnapshotCommand::Closing, snapshot, state_.SelectedMonthLabel))
+        return;
+
     // Everything as it was, for a closing that fails.
     const MainWindowState state_was = state_;
     const WindowView view_was = view_;
@@ -65,7 +71,9 @@ void ReceiveDataForm::Button1Click() {
             closed = true;
         }
         if (tx) tx->Commit();
+        SnapshotAfter(snapshot, true);
     } catch (...) {
+        SnapshotAfter(snapshot, false);
         // Nothing was written: the window shows what it showed.
         state_ = state_was;
         view_ = view_was;

@@ -7,6 +7,7 @@
 
 #include "core/accounting/data_cleanup.h"
 #include "core/accounting/recalculation.h"
+#include "core/exchange/snapshots.h"
 #include "core/ledgerwin/command_restore.h"
 #include "core/ledgerwin/period_limit.h"
 #include "core/ledgerwin/receive_data_form.h"
@@ -33,7 +34,10 @@ void ReceiveDataForm::N7Click() {
         Notify();
         return;
     }
-    {
+    // Inside the closing the closing's own snapshot holds the month.
+    std::optional<exchange::SnapshotInfo> snapshot;
+    if (!SnapshotBefore(exchange::SnapshotCommand::Recalculation, snapshot)) return;
+    try {
         // One transaction, once the window knows its database (always, with
         // the record events installed).
         std::optional<store::Transaction> tx;
@@ -41,7 +45,11 @@ void ReceiveDataForm::N7Click() {
         accounting::RecalculateMonth(ledger_, totals_,
                                      {state_.SelectedMonthLabel, view_.tab_captions.size() == 2});
         if (tx) tx->Commit();
+    } catch (...) {
+        SnapshotAfter(snapshot, false);
+        throw;
     }
+    SnapshotAfter(snapshot, true);
     Notify();
 }
 
@@ -90,14 +98,24 @@ void ReceiveDataForm::N8Click() {
         // 5. and 6. Asked, then the range's records and totals go together.
         if (questions_.ConfirmYesNo(range +
                                     sj("以前のデータが削除されます！\r削除してよろしいですか？"))) {
-            // One transaction, once the window knows its database (always, with
-            // the record events installed).
-            std::optional<store::Transaction> tx;
-            if (db_ != nullptr) tx.emplace(*db_);
-            totals_.SetFilter(filter);
-            if (!totals_.Filtered()) totals_.SetFiltered(true);
-            accounting::DeleteViewed(ledger_, totals_);
-            if (tx) tx->Commit();
+            // A cleanup by mistake can be taken back (元に戻す).
+            std::optional<exchange::SnapshotInfo> snapshot;
+            if (SnapshotBefore(exchange::SnapshotCommand::Cleanup, snapshot)) {
+                try {
+                    // One transaction, once the window knows its database
+                    // (always, with the record events installed).
+                    std::optional<store::Transaction> tx;
+                    if (db_ != nullptr) tx.emplace(*db_);
+                    totals_.SetFilter(filter);
+                    if (!totals_.Filtered()) totals_.SetFiltered(true);
+                    accounting::DeleteViewed(ledger_, totals_);
+                    if (tx) tx->Commit();
+                } catch (...) {
+                    SnapshotAfter(snapshot, false);
+                    throw;
+                }
+                SnapshotAfter(snapshot, true);
+            }
         }
     } catch (...) {
         failed = std::current_exception();

@@ -172,6 +172,7 @@ bool ReceiveDataForm::Timer1Timer() {
     }
 
     AskCompanyInfoWhenMissing(questions_, start_dir_, state_.Company);
+    RemindBackup();
 
     state_.SeveralPrinters = 0;
     state_.PrinterNames.clear();

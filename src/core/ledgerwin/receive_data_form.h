@@ -5,6 +5,7 @@
 // renders `View()` and forwards its events here.
 
 #include <cstdint>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -38,6 +39,9 @@ struct PreviewSources;
 struct PrintForm;
 }  // namespace ravelto::print
 namespace ravelto::exchange {
+class Snapshots;
+struct SnapshotInfo;
+enum class SnapshotCommand;
 struct InvoicingTables;
 struct InspectionTables;
 class PostReader;
@@ -286,6 +290,29 @@ class ReceiveDataForm {
     // 確定設定: the carry-over method from TSettleDlg.
     void N10Click();
 
+    // ---- The safety net ---------------------------------------------------------
+    // 確定, ﾘｽﾄｱ, データ整理, 決済日 and 再計算 first copy the ledger's own
+    // tables into CARDATA/SNAPSHOTS; a command whose snapshot cannot be made
+    // does not run and says why.
+    // 元に戻す: the snapshots listed (time, command, records, months); the one
+    // chosen is put back after a question that names the records typed since,
+    // a snapshot of the present taken first, all tables in one transaction;
+    // then the tabs and the view show the ledger put back.
+    void Undo1Click();
+    // 確定の取り消し: the newest closed month reopened by putting back the
+    // snapshot its closing took; what was written since is said first and
+    // the records typed since are listed. Refused when there is no such
+    // snapshot.
+    void KakuteiUndo1Click();
+    // At start: the newest backup of the backup folder older than the days of
+    // RcSnapshot.INI is said once, with its date.
+    void RemindBackup();
+    // The time of a snapshot (tests set it); empty: the machine's clock.
+    std::function<std::time_t()> SnapshotClock;
+    // The snapshots of the ledger (nothing before the record events are
+    // installed).
+    exchange::Snapshots* LedgerSnapshots();
+
     // ---- The list print's settings -------------------------------------------
     // RcivLen.db, the print widths. Without it 印刷等桁数設定 does nothing.
     void SetPrintWidths(store::Table* widths) { widths_ = widths; }
@@ -397,6 +424,20 @@ class ReceiveDataForm {
     // The database of both tables, for the commands that write in one
     // transaction (known once the record events are installed).
     store::Database* db_ = nullptr;
+
+    // The snapshot before a command: false when it could not be made (said
+    // in a message), and the command must not run. Inside another command's
+    // transaction none is taken (the outer command took it).
+    bool SnapshotBefore(exchange::SnapshotCommand command,
+                        std::optional<exchange::SnapshotInfo>& taken,
+                        const std::string& closed_month = {});
+    // After the command: what it left is recorded, or, when it changed
+    // nothing, the snapshot goes again.
+    void SnapshotAfter(const std::optional<exchange::SnapshotInfo>& taken, bool changed);
+    // Puts `info` back after the question `question` (CP932, asked here with
+    // the records typed since appended); a snapshot of the present first.
+    void PutSnapshotBack(const exchange::SnapshotInfo& info, const std::string& question);
+    std::shared_ptr<exchange::Snapshots> snapshots_;
 };
 
 }  // namespace ravelto::ledgerwin

@@ -11,6 +11,8 @@
 #include "core/exchange/invoicing_import.h"
 #include "core/exchange/ledger_backup.h"
 #include "core/exchange/ledger_restore.h"
+#include "core/exchange/restore_comparison.h"
+#include "core/exchange/snapshots.h"
 #include "core/ledgerwin/command_restore.h"
 #include "core/ledgerwin/receive_data_form.h"
 #include "core/store/record_store.h"
@@ -39,6 +41,21 @@ void ReceiveDataForm::ReSt1Click() {
         Notify();
         return;
     }
+    // The ledger and the file side by side before anything is replaced.
+    const bool append = exchange::IsSplitFile(*chosen);
+    std::string bytes;
+    try {
+        bytes = exchange::ReadRestoreFile(file);
+        if (!questions_.AskWithTable(exchange::RestoreQuestion(
+                exchange::CompareForRestore(db_->Directory(), file, bytes, append))))
+            return;
+    } catch (const std::exception& error) {
+        ShowError(questions_, error);
+        return;
+    }
+    // A restore by mistake can be taken back (元に戻す).
+    std::optional<exchange::SnapshotInfo> snapshot;
+    if (!SnapshotBefore(exchange::SnapshotCommand::Restore, snapshot)) return;
 
     const int64_t current = ledger_.RowId();
     const std::string last_title = state_.LastTitle, last_reg_no = state_.LastRegNo,
@@ -54,12 +71,13 @@ void ReceiveDataForm::ReSt1Click() {
         bool progress_cancelled = false;
 
         exchange::RestoreOptions options;
-        options.append = exchange::IsSplitFile(*chosen);
+        options.append = append;
         try {
             if (import_memo_ == nullptr &&
                 std::filesystem::exists(db_->Directory() / exchange::ImportMemoTable().name, ec))
                 import_memo_ = &db_->Open(exchange::ImportMemoTable());
         } catch (const std::exception& error) {
+            SnapshotAfter(snapshot, false);
             ShowError(questions_, error);
             return;
         }
@@ -79,8 +97,7 @@ void ReceiveDataForm::ReSt1Click() {
             return false;
         };
         try {
-            result = exchange::RestoreBackup(exchange::ReadRestoreFile(file), *db_, ledger_,
-                                             totals_, options);
+            result = exchange::RestoreBackup(bytes, *db_, ledger_, totals_, options);
         } catch (const exchange::RestoreCancelled& cancelled) {
             progress.reset();
             // The dialog's own cancel needs no word; a stopped run does.
@@ -91,6 +108,7 @@ void ReceiveDataForm::ReSt1Click() {
         }
     }
 
+    SnapshotAfter(snapshot, result.has_value());
     if (!result) {
         // Nothing changed: the view returns to the record it showed.
         GoToRecord(ledger_, current);

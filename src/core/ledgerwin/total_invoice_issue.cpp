@@ -14,6 +14,7 @@
 #include "core/settings/settings_file.h"
 #include "core/store/record_store.h"
 #include "core/text/cp932.h"
+#include "core/text/path_text.h"
 
 namespace ravelto::ledgerwin {
 
@@ -139,7 +140,7 @@ std::string TotalInvoiceSummary(const TotalInvoiceIssue& issue) {
     std::string text = sj("合計請求書を発行しました。\r新しく発行：") +
                        std::to_string(issue.issued) + sj(" 通　同じ内容の再印刷：") +
                        std::to_string(issue.reprinted) + sj(" 通\r番号：") + numbers +
-                       sj("\r控えのPDFは「") + Utf8ToCp932Lossy(issue.archive.string()) +
+                       sj("\r控えのPDFは「") + Utf8ToCp932Lossy(PathUtf8(issue.archive)) +
                        sj("」にあります。");
     if (issue.unnumbered > 0)
         text += sj("\r氏名のない ") + std::to_string(issue.unnumbered) +

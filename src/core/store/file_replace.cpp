@@ -116,6 +116,11 @@ std::string ReplaceByRename(const std::filesystem::path& temp,
     return SystemReason(err);
 }
 
+bool MoveWithoutReplacing(const std::filesystem::path& from, const std::filesystem::path& to) {
+    // Without MOVEFILE_REPLACE_EXISTING the move refuses a name that exists.
+    return ::MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH) != 0;
+}
+
 #else
 
 std::FILE* OpenFile(const std::filesystem::path& file, const char* mode) {
@@ -141,6 +146,13 @@ std::string ReplaceByRename(const std::filesystem::path& temp,
     const int err = errno;
     if (err == EACCES || err == EPERM || err == EBUSY) return HeldFileReason();
     return std::string(std::strerror(err)) + "。";
+}
+
+// A hard link refuses a name that exists, where rename would replace it.
+bool MoveWithoutReplacing(const std::filesystem::path& from, const std::filesystem::path& to) {
+    if (::link(from.c_str(), to.c_str()) != 0) return false;
+    ::unlink(from.c_str());
+    return true;
 }
 
 #endif

@@ -27,6 +27,10 @@ bool FlushFileToDisk(const std::filesystem::path& file);
 // names the file. `temp` is left where it was.
 std::string ReplaceByRename(const std::filesystem::path& temp, const std::filesystem::path& target);
 
+// Puts `from` at `to` unless a file is there already: never over another
+// file. False when `to` exists or the move failed; `from` is then left.
+bool MoveWithoutReplacing(const std::filesystem::path& from, const std::filesystem::path& to);
+
 // How long ReplaceByRename keeps trying while the file is held: the number of
 // tries and the pause between them (tests shorten it).
 struct ReplaceRetry {

@@ -176,6 +176,7 @@ class Table {
     friend class TextSearch;
     friend class RecordQuery;
     friend struct TableAccess;
+    friend struct TableCopies;
     struct Impl;
     explicit Table(std::unique_ptr<Impl> impl);
     void BeginInsert(bool append);

@@ -145,6 +145,8 @@ class TReceiveDataForm : public QMainWindow {
     void BuildTopBar();
     void BuildTabArea();
     void BuildMenus();
+    // 元に戻す and 確定の取り消し of the edit menu.
+    void BuildSafetyMenu(QMenu* edit);
     void BuildReportMenu();  // receive_data_form_reports.cpp
     void LayOut();
     // The top bar: its boxes follow the panel shown (確定 or the personal

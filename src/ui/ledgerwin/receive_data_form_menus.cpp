@@ -84,6 +84,7 @@ void TReceiveDataForm::BuildMenus() {
             [this] { Command([this] { core_->N8Click(); }); });
     connect(AddAction(edit, "N7", Q("再計算")), &QAction::triggered, this,
             [this] { Command([this] { core_->N7Click(); }); });
+    BuildSafetyMenu(edit);
     edit->addSeparator();
     QAction* furigana = AddAction(edit, "Furigana1", Q("ふりがな(&F)"));
     furigana->setCheckable(true);

@@ -411,7 +411,9 @@ TEST_F(InvoicingImportTest, ARestoreStartsTheMemoryAfreshAndTheImportFindsItsRec
     backup.file = Workspace::StartDir() / "all.CSV";
     exchange::BackupLedgerDirectory(backup, clock_);
 
-    questions_.Then(std::optional<std::filesystem::path>(backup.file)).Then(Answer::Ok);
+    questions_.Then(std::optional<std::filesystem::path>(backup.file))
+        .Then(Answer::Yes)
+        .Then(Answer::Ok);
     form.ReSt1Click();
     // The restored records are other rows; the cycle after the restore finds
     // them by their invoices' values and imports nothing twice.

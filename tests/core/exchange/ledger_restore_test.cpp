@@ -403,7 +403,7 @@ TEST_F(RestoreCommandTest, TheChosenNameIsReadAsCsvAndTheTabsAreRebuilt) {
     WriteBytes(dir / "data.CSV", Backup({LedgerRow(sj("平成１４年１２月０５日"), sj("山田"))},
                                         {sj("平成１４年１２月,0,0,0,0,0,0,0,0,0,0,0,0")}));
     ledgerwin::ReceiveDataForm& form = Started();
-    questions_.Then(std::optional<fs::path>(dir / "data.txt")).Then(Answer::Ok);
+    questions_.Then(std::optional<fs::path>(dir / "data.txt")).Then(Answer::Yes).Then(Answer::Ok);
     form.ReSt1Click();
 
     const auto request = std::any_cast<FileDialogRequest>(questions_.AskedList().at(0).request);
@@ -451,7 +451,7 @@ TEST_F(RestoreCommandTest, TheColumnListsAreKeptAndACancelLeavesTheViewAsItWas) 
     answer.left = RestoreColumnChoices();
     answer.left.erase(answer.left.begin() + 4);
     answer.left.erase(answer.left.begin());
-    questions_.Then(std::optional<fs::path>(file)).Then(answer);
+    questions_.Then(std::optional<fs::path>(file)).Then(Answer::Yes).Then(answer);
     form.ReSt1Click();
     EXPECT_EQ(Cp932ToUtf8(ledger_.Text(sj("氏名"))), shown);
     EXPECT_EQ(Snapshot(), before);
@@ -459,9 +459,9 @@ TEST_F(RestoreCommandTest, TheColumnListsAreKeptAndACancelLeavesTheViewAsItWas) 
 
     // The next use shows them; OK restores.
     answer.ok = true;
-    questions_.Then(std::optional<fs::path>(file)).Then(answer).Then(Answer::Ok);
+    questions_.Then(std::optional<fs::path>(file)).Then(Answer::Yes).Then(answer).Then(Answer::Ok);
     form.ReSt1Click();
-    const auto request = std::any_cast<RestoreColumnsRequest>(questions_.AskedList().at(3).request);
+    const auto request = std::any_cast<RestoreColumnsRequest>(questions_.AskedList().at(5).request);
     EXPECT_EQ(request.right, answer.right);
     EXPECT_EQ(request.left.size(), 26u);
     EXPECT_EQ(Column(ledger_, "氏名"), (std::vector<std::string>{"山田"}));
@@ -478,9 +478,13 @@ TEST_F(RestoreCommandTest, AStoppedRestoreSaysSoAndChangesNothing) {
     const fs::path file = Workspace::StartDir() / "big.CSV";
     WriteBytes(file, Backup(many, {}));
     ledgerwin::ReceiveDataForm& form = Started();
-    questions_.CancelProgressAfter(2).Then(std::optional<fs::path>(file)).Then(Answer::Ok);
+    questions_.CancelProgressAfter(2)
+        .Then(std::optional<fs::path>(file))
+        .Then(Answer::Yes)
+        .Then(Answer::Ok);
     form.ReSt1Click();
-    EXPECT_EQ(questions_.ProgressShown(), 1);
+    // The snapshot's and the restore's.
+    EXPECT_EQ(questions_.ProgressShown(), 2);
     EXPECT_EQ(questions_.Messages(),
               std::vector<std::string>{"リストアを中止しました。台帳は変わっていません。"});
     EXPECT_EQ(Snapshot(), before);

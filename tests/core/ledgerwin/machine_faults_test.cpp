@@ -238,7 +238,7 @@ TEST_F(MachineFaultsTest, ARestoreOntoAFullDiskSaysSoAndLeavesTheLedgerAsItWas) 
     ReceiveDataForm& form = Started();
     const auto before = Stored();
     Fill("receive.DB");
-    questions_.Then(std::optional<fs::path>(file)).Then(Answer::Ok);
+    questions_.Then(std::optional<fs::path>(file)).Then(Answer::Yes).Then(Answer::Ok);
     form.ReSt1Click();
     EXPECT_EQ(questions_.Messages(), std::vector<std::string>{kLedgerFull});
     EXPECT_EQ(Stored(), before);
@@ -247,7 +247,7 @@ TEST_F(MachineFaultsTest, ARestoreOntoAFullDiskSaysSoAndLeavesTheLedgerAsItWas) 
     EXPECT_EQ(Cp932ToUtf8(ledger_.Text(sj("氏名"))), "前からの客");
 
     Fill("receive.DB", false);
-    questions_.Then(std::optional<fs::path>(file)).Then(Answer::Ok);
+    questions_.Then(std::optional<fs::path>(file)).Then(Answer::Yes).Then(Answer::Ok);
     form.ReSt1Click();
     EXPECT_EQ(questions_.Messages().back(), "リストアしました（台帳 300 件、月の集計 1 件）。");
     EXPECT_EQ(form.RecordCount(), 300);
@@ -368,7 +368,8 @@ TEST_F(MachineFaultsTest, AReadOnlyFolderIsSaidTheLedgerStillShowsAndNothingIsLo
                    ? "kept\n"
                    : "lost\n";
         ledger.Cancel();
-        questions.Then(Answer::Yes);
+        // The closing stops at its snapshot, which cannot be made either.
+        questions.Then(Answer::Yes).Then(Answer::Ok);
         try {
             form.Button1Click();
             out += "closed\n";
@@ -386,8 +387,11 @@ TEST_F(MachineFaultsTest, AReadOnlyFolderIsSaidTheLedgerStillShowsAndNothingIsLo
     const std::string folder =
         "データベースのフォルダ「" + Workspace::DataDir().string() + "」が読み取り専用のため、";
     EXPECT_EQ(said, std::string(kDec) + " 2\n" + folder + "「receive.DB」に書き込めません。\n" +
-                        "kept\n" + folder + "「RcivTotal.db」に書き込めません。\n" + "0 " + kDec +
-                        " 2\n" + "確定しても宜しいですか？\n");
+                        "kept\nclosed\n0 " + kDec + " 2\n" + "確定しても宜しいですか？\n" +
+                        "確定の前に台帳の控え（スナップショット）を作れないため、確定は行いません"
+                        "でした。\nデータベースのフォルダ「" +
+                        (Workspace::DataDir() / "SNAPSHOTS").string() +
+                        "」を作れません（読み取り専用の場所です）。\n");
     EXPECT_EQ(Stored(), before);
     // Writable again: the same entry is saved.
     Enter(sj("三"), "3000");

@@ -130,6 +130,7 @@ TEST_F(RestoreWindowTest, CtrlRReplacesTheLedgerAndShowsItsMonths) {
     QAction* restore = w.Action("Restore1");
     EXPECT_EQ(restore->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_R));
     questions_.Then(std::optional<std::filesystem::path>(Workspace::StartDir() / "bk.txt"))
+        .Then(Answer::Yes)
         .Then(Answer::Ok);
     restore->trigger();
 

@@ -36,6 +36,17 @@ std::string DocumentNumberText(int32_t number) {
     return out;
 }
 
+std::string DocumentDigest(const std::string& text) {
+    uint64_t h = 1469598103934665603ull;
+    for (unsigned char c : text) {
+        h ^= c;
+        h *= 1099511628211ull;
+    }
+    char out[17];
+    std::snprintf(out, sizeof out, "%016llx", static_cast<unsigned long long>(h));
+    return out;
+}
+
 int32_t DateNumber(const Date& d) {
     return d.year * 10000 + d.month * 100 + d.day;
 }
@@ -175,12 +186,29 @@ void IssuedDocuments::CheckWritable(const fs::path& dir) const {
                          "請求書は発行していません（番号も使っていません）。");
 }
 
+namespace {
+
+// A document of a part keeps its part before its digest: "part\tdigest".
+std::string StoredDigest(const DocumentToIssue& d) {
+    return d.part.empty() ? d.digest : d.part + '\t' + d.digest;
+}
+
+std::string PartOf(const std::string& stored) {
+    const size_t tab = stored.rfind('\t');
+    return tab == std::string::npos ? std::string() : stored.substr(0, tab);
+}
+
+}  // namespace
+
 std::optional<IssuedDocument> IssuedDocuments::Latest(const std::string& kind,
                                                       const std::string& customer,
-                                                      const std::string& period) {
+                                                      const std::string& period,
+                                                      const std::string& part) {
     std::optional<IssuedDocument> last;
     for (const store::Record& r : store::RecordQuery::Read(table_, ExactText("取引先", customer))) {
-        if (r.Text(iss::kKind) != kind || r.Text(iss::kPeriod) != period) continue;
+        if (r.Text(iss::kKind) != kind || r.Text(iss::kPeriod) != period ||
+            PartOf(r.Text(iss::kDigest)) != part)
+            continue;
         if (!last || r.Int(iss::kNumber) > last->number) last = IssuedOf(r);
     }
     return last;
@@ -193,90 +221,186 @@ std::optional<IssuedDocument> IssuedDocuments::Find(int32_t number) {
     return IssuedOf(rows.front());
 }
 
-IssueResult IssuedDocuments::IssueStatement(Statement& s, const Clock& clock, const PdfWriter& pdf,
-                                            const DocumentOutput& output) {
+std::optional<IssuedDocument> IssuedDocuments::Reprint(const DocumentToIssue& d) {
+    std::optional<IssuedDocument> last = Latest(d.kind, d.customer, d.period, d.part);
+    if (last && last->digest == StoredDigest(d)) return last;
+    return std::nullopt;
+}
+
+IssuePlan IssuedDocuments::Number(const std::vector<DocumentToIssue>& documents,
+                                  const Clock& clock) {
+    IssuePlan plan;
+    std::vector<std::optional<IssuedDocument>> latest;
+    bool any_new = false;
+    for (const DocumentToIssue& d : documents) {
+        latest.push_back(Latest(d.kind, d.customer, d.period, d.part));
+        any_new = any_new || !latest.back() || latest.back()->digest != StoredDigest(d);
+    }
+    if (any_new) {
+        // The archive can take the files, before anything is numbered.
+        CheckWritable(PendingDir());
+        Recover();
+    }
+    plan.mark = table_.FileMark();
+    int64_t next = int64_t{plan.mark} + 1;
+    std::error_code ec;
+    for (size_t i = 0; i < documents.size(); ++i) {
+        const DocumentToIssue& d = documents[i];
+        const std::optional<IssuedDocument>& last = latest[i];
+        IssueNumber n;
+        if (last && last->digest == StoredDigest(d)) {
+            n.reprint = true;
+            n.number = last->number;
+            n.issue_date = last->issue_date;
+            n.corrects = last->corrects;
+            n.file = last->file;
+            plan.numbers.push_back(n);
+            continue;
+        }
+        n.issue_date = clock.Today();
+        n.corrects = last ? last->number : 0;
+        fs::path final;
+        for (;; ++next) {
+            if (next > INT32_MAX) throw IssueError("請求書番号が上限に達しました。");
+            n.file =
+                ArchiveRelativePath(n.issue_date, d.customer, d.billed, static_cast<int32_t>(next));
+            final = ArchivePath(root_, n.file);
+            // A file of that name from elsewhere is never overwritten: the
+            // number is passed over.
+            if (!fs::exists(final, ec)) break;
+        }
+        CheckWritable(final.parent_path());
+        n.number = static_cast<int32_t>(next++);
+        plan.numbers.push_back(n);
+    }
+    return plan;
+}
+
+std::vector<IssueResult> IssuedDocuments::Issue(
+    const std::vector<DocumentToIssue>& documents, const IssuePlan& plan,
+    const std::function<void(size_t, const fs::path&)>& pdf, const std::function<bool()>& output) {
     auto hook = [this](const char* step) {
         if (step_hook) step_hook(step);
     };
-    const std::string digest = StatementDigest(s);
-    const std::optional<IssuedDocument> last = Latest(KindStatement(), s.customer, s.period_label);
-    if (last && last->digest == digest) {
-        s.number = DocumentNumberText(last->number);
-        s.issue_date = last->issue_date;
-        s.correction = last->corrects != 0;
-        s.corrects = last->corrects != 0 ? DocumentNumberText(last->corrects) : std::string();
-        const bool ok = output(LayOutStatement(s));
-        return {ok ? IssueOutcome::Reprinted : IssueOutcome::Failed, last->number,
-                ArchivePath(root_, last->file)};
+    if (plan.numbers.size() != documents.size())
+        throw std::logic_error("IssuedDocuments::Issue: a plan of other documents");
+    std::vector<IssueResult> results(documents.size());
+    std::vector<size_t> fresh;
+    for (size_t i = 0; i < documents.size(); ++i) {
+        const IssueNumber& n = plan.numbers[i];
+        results[i] = {n.reprint ? IssueOutcome::Reprinted : IssueOutcome::Issued, n.number,
+                      ArchivePath(root_, n.file)};
+        if (!n.reprint) fresh.push_back(i);
     }
-    s.issue_date = clock.Today();
-    s.correction = last.has_value();
-    s.corrects = last ? DocumentNumberText(last->number) : std::string();
+    auto failed = [&results] {
+        for (IssueResult& r : results)
+            r = {IssueOutcome::Failed, 0, {}};
+        return results;
+    };
+    if (fresh.empty()) return output() ? results : failed();
 
-    // The archive can take the file, before anything is numbered.
+    if (table_.FileMark() != plan.mark)
+        throw IssueError(
+            "請求書を数えている間に、別の画面で請求書が発行されました。もう一度印刷してください。"
+            "この請求書は発行していません（番号も使っていません）。");
     const fs::path pending = PendingDir();
-    CheckWritable(pending);
-    Recover();
-    const int64_t mark = table_.FileMark();
-    int64_t number = mark + 1;
-    std::string relative;
-    fs::path final;
+    std::vector<fs::path> temps;
     std::error_code ec;
-    for (;; ++number) {
-        if (number > INT32_MAX) throw IssueError("請求書番号が上限に達しました。");
-        relative =
-            ArchiveRelativePath(s.issue_date, s.customer, s.billed, static_cast<int32_t>(number));
-        final = ArchivePath(root_, relative);
-        // A file of that name from elsewhere is never overwritten: the
-        // number is passed over.
-        if (!fs::exists(final, ec)) break;
-    }
-    CheckWritable(final.parent_path());
-    s.number = DocumentNumberText(static_cast<int32_t>(number));
-    const DocumentPages pages = LayOutStatement(s);
-    const fs::path temp = pending / (std::to_string(number) + ".pdf");
-    fs::remove(temp, ec);
+    auto drop = [&] {
+        for (const fs::path& t : temps)
+            fs::remove(t, ec);
+    };
     try {
-        pdf(pages, temp);
-        FlushFile(temp);
-        hook("pdf");
-        if (!output(pages)) {
-            fs::remove(temp, ec);
-            s.number.clear();
-            return {IssueOutcome::Failed, 0, {}};
+        for (size_t i : fresh) {
+            temps.push_back(pending / (std::to_string(plan.numbers[i].number) + ".pdf"));
+            fs::remove(temps.back(), ec);
+            pdf(i, temps.back());
+            FlushFile(temps.back());
+            hook("pdf");
+        }
+        if (!output()) {
+            drop();
+            return failed();
         }
         hook("output");
         store::Transaction transaction(db_);
-        table_.Append();
-        table_.SetInt(iss::kNumber, number);
-        table_.SetText(iss::kKind, KindStatement());
-        table_.SetInt(iss::kIssueDate, DateNumber(s.issue_date));
-        table_.SetText(iss::kPeriod, s.period_label);
-        table_.SetInt(iss::kPeriodFirst, DateNumber(CharToDate(s.period_first, clock)));
-        table_.SetInt(iss::kPeriodLast, DateNumber(CharToDate(s.period_last, clock)));
-        table_.SetText(iss::kCustomer, s.customer);
-        table_.SetInt(iss::kBilled, s.billed);
-        table_.SetInt(iss::kTaxable, s.tax.taxable);
-        table_.SetInt(iss::kTax, s.tax.tax);
-        table_.SetInt(iss::kAdvance, s.tax.advance);
-        table_.SetText(iss::kFile, relative);
-        table_.SetInt(iss::kCorrects, last ? last->number : 0);
-        table_.SetText(iss::kDigest, digest);
-        table_.Post();
-        table_.SetFileMark(static_cast<int32_t>(number));
+        int32_t last = plan.mark;
+        for (size_t i : fresh) {
+            const DocumentToIssue& d = documents[i];
+            const IssueNumber& n = plan.numbers[i];
+            table_.Append();
+            table_.SetInt(iss::kNumber, n.number);
+            table_.SetText(iss::kKind, d.kind);
+            table_.SetInt(iss::kIssueDate, DateNumber(n.issue_date));
+            table_.SetText(iss::kPeriod, d.period);
+            table_.SetInt(iss::kPeriodFirst, d.period_first);
+            table_.SetInt(iss::kPeriodLast, d.period_last);
+            table_.SetText(iss::kCustomer, d.customer);
+            table_.SetInt(iss::kBilled, d.billed);
+            table_.SetInt(iss::kTaxable, d.taxable);
+            table_.SetInt(iss::kTax, d.tax);
+            table_.SetInt(iss::kAdvance, d.advance);
+            table_.SetText(iss::kFile, n.file);
+            table_.SetInt(iss::kCorrects, n.corrects);
+            table_.SetText(iss::kDigest, StoredDigest(d));
+            table_.Post();
+            last = std::max(last, n.number);
+        }
+        table_.SetFileMark(last);
         hook("row");
         transaction.Commit();
     } catch (...) {
-        fs::remove(temp, ec);
-        s.number.clear();
+        drop();
         throw;
     }
     hook("commit");
-    if (!MoveNoReplace(temp, final))
-        throw IssueError("請求書 " + DocumentNumberText(static_cast<int32_t>(number)) +
-                         " は発行しましたが、控えのファイルを「" + PathUtf8(final) +
-                         "」に置けませんでした。次に請求書を発行するときに置き直します。");
-    return {IssueOutcome::Issued, static_cast<int32_t>(number), final};
+    std::string misplaced;
+    for (size_t k = 0; k < fresh.size(); ++k) {
+        const fs::path& final = results[fresh[k]].file;
+        fs::create_directories(final.parent_path(), ec);
+        if (!MoveNoReplace(temps[k], final))
+            misplaced += (misplaced.empty() ? "" : "、") +
+                         DocumentNumberText(results[fresh[k]].number) + "（" + PathUtf8(final) +
+                         "）";
+    }
+    if (!misplaced.empty())
+        throw IssueError("請求書 " + misplaced +
+                         " は発行しましたが、控えのファイルを置けませんでした。次に請求書を発行する"
+                         "ときに置き直します。");
+    return results;
+}
+
+IssueResult IssuedDocuments::IssueStatement(Statement& s, const Clock& clock, const PdfWriter& pdf,
+                                            const DocumentOutput& output) {
+    DocumentToIssue d;
+    d.kind = KindStatement();
+    d.customer = s.customer;
+    d.period = s.period_label;
+    d.period_first = DateNumber(CharToDate(s.period_first, clock));
+    d.period_last = DateNumber(CharToDate(s.period_last, clock));
+    d.billed = s.billed;
+    d.taxable = s.tax.taxable;
+    d.tax = s.tax.tax;
+    d.advance = s.tax.advance;
+    d.digest = StatementDigest(s);
+    const IssuePlan plan = Number({d}, clock);
+    const IssueNumber& n = plan.numbers.front();
+    s.number = DocumentNumberText(n.number);
+    s.issue_date = n.issue_date;
+    s.correction = n.corrects != 0;
+    s.corrects = n.corrects != 0 ? DocumentNumberText(n.corrects) : std::string();
+    const DocumentPages pages = LayOutStatement(s);
+    std::vector<IssueResult> results;
+    try {
+        results = Issue(
+            {d}, plan, [&](size_t, const fs::path& file) { pdf(pages, file); },
+            [&] { return output(pages); });
+    } catch (...) {
+        if (!n.reprint) s.number.clear();
+        throw;
+    }
+    if (results.front().outcome == IssueOutcome::Failed && !n.reprint) s.number.clear();
+    return results.front();
 }
 
 std::vector<IssuedDocument> SearchIssued(store::Table& issued, const IssuedQuery& q) {

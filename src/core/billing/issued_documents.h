@@ -55,6 +55,10 @@ struct IssuedDocument {
 // The number as documents print it: six digits at least.
 std::string DocumentNumberText(int32_t number);
 
+// A short text standing for `text` (16 hex digits): what a document showed,
+// to tell a reprint from a changed document.
+std::string DocumentDigest(const std::string& text);
+
 // YYYYMMDD_取引先_金額_番号.pdf (CP932): characters a file name cannot hold
 // become "_", double-byte characters are kept whole, the name is cut to a
 // length every file system takes.
@@ -89,6 +93,37 @@ struct IssueResult {
     std::filesystem::path file;  // the archived PDF
 };
 
+// A document about to be issued: what it is, to find it again (kind,
+// customer, period and which of the customer's documents of the period), and
+// what its row keeps.
+struct DocumentToIssue {
+    std::string kind;
+    std::string customer;
+    std::string period;                         // month label
+    int32_t period_first = 0, period_last = 0;  // yyyymmdd
+    // Which of the customer's documents of the period when it has more than
+    // one of a kind (a job billed on its own); empty: the usual one.
+    std::string part;
+    int64_t billed = 0, taxable = 0, tax = 0, advance = 0;
+    std::string digest;  // what it shows, in short: the same digest is the same document
+};
+
+// The number a document prints, known before it is laid out.
+struct IssueNumber {
+    bool reprint = false;  // issued before as it is: its number again, nothing new
+    int32_t number = 0;
+    Date issue_date;
+    int32_t corrects = 0;  // the number it corrects (訂正); 0: none
+    std::string file;      // under the archive folder (CP932)
+};
+
+// The numbers of documents to be issued together, and the counter they were
+// counted from.
+struct IssuePlan {
+    int32_t mark = 0;
+    std::vector<IssueNumber> numbers;  // one per document, in their order
+};
+
 class IssuedDocuments {
   public:
     // Opens RcIssued.DB on the ledger's connection, so a number and its row
@@ -103,18 +138,37 @@ class IssuedDocuments {
     const std::filesystem::path& ArchiveRoot() const { return root_; }
     store::Table& Table() { return table_; }
 
-    // The last document issued of that kind, customer and period.
+    // The last document issued of that kind, customer, period and part.
     std::optional<IssuedDocument> Latest(const std::string& kind, const std::string& customer,
-                                         const std::string& period);
+                                         const std::string& period, const std::string& part = {});
     std::optional<IssuedDocument> Find(int32_t number);
+    // The issued document that `document` would print again, if any (what a
+    // preview shows; nothing is written).
+    std::optional<IssuedDocument> Reprint(const DocumentToIssue& document);
+
+    // The numbers the documents will print, each new one counted on from the
+    // last number given (passing over a number whose archive name is taken),
+    // a reprint with its own number and date. When any is new the archive
+    // folder is checked first: an IssueError before anything is numbered.
+    // Nothing is written to the table.
+    IssuePlan Number(const std::vector<DocumentToIssue>& documents, const Clock& clock);
+
+    // Issues the documents of `plan`, laid out with its numbers, together:
+    // each new one's PDF is written by pdf(i, file) under a temporary name
+    // and flushed, then `output` sends them all where the user asked, and
+    // only then their numbers and rows are committed in one transaction and
+    // their files renamed into place. The output failing (false) or anything
+    // throwing leaves no number, no row and no file; a number given elsewhere
+    // since the plan is an IssueError before the output.
+    std::vector<IssueResult> Issue(
+        const std::vector<DocumentToIssue>& documents, const IssuePlan& plan,
+        const std::function<void(size_t index, const std::filesystem::path& file)>& pdf,
+        const std::function<bool()>& output);
 
     // Issues `statement` (its number, issue date and correction marks are
     // set here) and sends it to `output`: a reprint shows its number again
-    // and issues nothing; otherwise the archive folder is checked first (an
-    // IssueError before anything is numbered), the PDF is written under a
-    // temporary name and flushed, the output is made, and only then the
-    // number and the row are committed and the file renamed into place. A
-    // failure anywhere leaves no number, no row and no file.
+    // and issues nothing; otherwise as Number and Issue do for one document.
+    // A failure anywhere leaves no number, no row and no file.
     IssueResult IssueStatement(Statement& statement, const Clock& clock, const PdfWriter& pdf,
                                const DocumentOutput& output);
 

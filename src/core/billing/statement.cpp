@@ -5,6 +5,7 @@
 
 #include "core/accounting/month_closing.h"
 #include "core/accounting/name_groups.h"
+#include "core/billing/issued_documents.h"
 #include "core/store/ledger_tables.h"
 #include "core/store/record_query.h"
 #include "core/store/record_store.h"
@@ -207,14 +208,7 @@ std::string StatementDigest(const Statement& s) {
         text += '\n' + l.date + '|' + l.title + '|' + l.car + '|' + l.reg_no + '|' +
                 std::to_string(l.sales) + '|' + std::to_string(l.fees) + '|' +
                 std::to_string(l.amount);
-    uint64_t h = 1469598103934665603ull;
-    for (unsigned char c : text) {
-        h ^= c;
-        h *= 1099511628211ull;
-    }
-    char out[17];
-    std::snprintf(out, sizeof out, "%016llx", static_cast<unsigned long long>(h));
-    return out;
+    return DocumentDigest(text);
 }
 
 }  // namespace ravelto::billing

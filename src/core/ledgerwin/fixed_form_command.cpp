@@ -28,7 +28,7 @@ void ReceiveDataForm::AskDateWord() {
     date_word_ = print::DateWordOf((*date_words_)[static_cast<size_t>(date_choice_)]);
 }
 
-std::optional<print::FixedFormPrintout> ReceiveDataForm::CallPrint(
+std::optional<print::FixedFormRun> ReceiveDataForm::BeginPrint(
     int k, print::PrintForms& forms, const std::function<bool()>& printer_setup) {
     static const std::string personal = sj("個人モード");
     const int tab = view_.tab_index;
@@ -50,8 +50,9 @@ std::optional<print::FixedFormPrintout> ReceiveDataForm::CallPrint(
     // A form still being edited prints as it was typed.
     if (forms.Data().GetState() != store::State::Browse) forms.Data().Post();
     forms.Select(*number);
-    const print::PrintForm form = forms.Read(*number);
-    const print::FormUses uses = print::PrintCheck(form);
+    print::FixedFormRun run;
+    run.form = forms.Read(*number);
+    run.uses = print::PrintCheck(run.form);
     if (!SavePendingRecord()) {
         Notify();
         return std::nullopt;
@@ -63,34 +64,62 @@ std::optional<print::FixedFormPrintout> ReceiveDataForm::CallPrint(
     if (!printer_setup()) return std::nullopt;
 
     PrepareInvoice(invoice_, false);
-    const std::vector<print::FixedFormPage> pages = print::FixedFormPages(
-        ledger_, groups_, form.header.continuous, uses.total, ledger_.RecNo(), invoice_);
-    print::FixedFormPrintout printout;
-    printout.header = form.header;
+    run.pages = print::FixedFormPages(ledger_, groups_, run.form.header.continuous, run.uses.total,
+                                      ledger_.RecNo(), invoice_);
+    run.date_words.resize(run.pages.size());
+    print::FixedFormPrintout& printout = run.printout;
+    printout.header = run.form.header;
     printout.font = forms.ItemFont();
     printout.image_dir = forms.Directory().empty() ? start_dir_ : forms.Directory();
     if (tab > 0 && tab < static_cast<int>(view_.tab_captions.size()))
         printout.month = ToHalfWidth(view_.tab_captions[static_cast<size_t>(tab)]);
-    print::RecordFields fields(ledger_.Def());
-    for (const print::FixedFormPage& page : pages) {
-        if (uses.date) AskDateWord();
-        const store::Record record = ledger_.ReadAt(page.position);
-        fields.SetRecord(&record);
-        print::ItemSources sources;
-        sources.record = &fields;
-        sources.total_invoice = &page.invoice;
-        sources.date_word = date_word_;
-        sources.company = &state_.Company;
-        sources.clock = &clock_;
-        sources.questions = &questions_;
-        print::ItemExpansion expansion(sources);
-        printout.pages.push_back(print::PlaceItems(form, expansion));
-        printout.page_customers.push_back(uses.total && !page.invoice.name.empty()
-                                              ? page.invoice.name
-                                              : record.Text(ledger::rcv::kName));
+    for (const print::FixedFormPage& page : run.pages)
+        printout.page_customers.push_back(
+            run.uses.total && !page.invoice.name.empty()
+                ? page.invoice.name
+                : ledger_.ReadAt(page.position).Text(ledger::rcv::kName));
+    return run;
+}
+
+std::vector<print::PlacedItem> ReceiveDataForm::ExpandPage(print::FixedFormRun& run, size_t page,
+                                                           const print::TotalInvoice& invoice) {
+    // The date is asked once a page, however often the page is laid out.
+    std::optional<std::string>& word = run.date_words.at(page);
+    if (run.uses.date && !word) {
+        AskDateWord();
+        word = date_word_;
     }
+    const store::Record record = ledger_.ReadAt(run.pages[page].position);
+    print::RecordFields fields(ledger_.Def());
+    fields.SetRecord(&record);
+    print::ItemSources sources;
+    sources.record = &fields;
+    sources.total_invoice = &invoice;
+    sources.date_word = word.value_or(date_word_);
+    sources.company = &state_.Company;
+    sources.clock = &clock_;
+    sources.questions = &questions_;
+    print::ItemExpansion expansion(sources);
+    return print::PlaceItems(run.form, expansion);
+}
+
+print::FixedFormPrintout ReceiveDataForm::ExpandPrint(print::FixedFormRun& run) {
+    std::vector<print::TotalInvoice> invoices;
+    for (const print::FixedFormPage& page : run.pages)
+        invoices.push_back(page.invoice);
+    ShowIssuedNumbers(run, invoices);
+    print::FixedFormPrintout printout = run.printout;
+    for (size_t i = 0; i < run.pages.size(); ++i)
+        printout.pages.push_back(ExpandPage(run, i, invoices[i]));
     Notify();
     return printout;
+}
+
+std::optional<print::FixedFormPrintout> ReceiveDataForm::CallPrint(
+    int k, print::PrintForms& forms, const std::function<bool()>& printer_setup) {
+    std::optional<print::FixedFormRun> run = BeginPrint(k, forms, printer_setup);
+    if (!run) return std::nullopt;
+    return ExpandPrint(*run);
 }
 
 }  // namespace ravelto::ledgerwin

@@ -4,6 +4,7 @@
 // start-up, the month view of a selected tab and closing. The Qt window
 // renders `View()` and forwards its events here.
 
+#include <cstdint>
 #include <ctime>
 #include <filesystem>
 #include <functional>
@@ -31,6 +32,8 @@ class Table;
 namespace ravelto::print {
 struct ListPrintout;
 struct FixedFormPrintout;
+struct FixedFormRun;
+struct PlacedItem;
 class PrintForms;
 struct PreviewSources;
 struct PrintForm;
@@ -45,6 +48,29 @@ class PostReader;
 }  // namespace ravelto::exchange
 
 namespace ravelto::ledgerwin {
+
+// Where the pages of an issued total invoice go, from the window's Qt side.
+struct FixedFormSend {
+    // Writes a document's page (a printout of one page) as the PDF file
+    // `file`; throws (what() Japanese UTF-8) when it could not.
+    std::function<void(const print::FixedFormPrintout& page, const std::filesystem::path& file)>
+        archive;
+    // Sends the pages of batch `batch` where the user asked; false when that
+    // failed, after saying so.
+    std::function<bool(const print::FixedFormPrintout& pages, size_t batch)> output;
+};
+
+// What IssueTotalInvoices did.
+struct TotalInvoiceIssue {
+    bool failed = false;           // stopped by a failure (said)
+    int issued = 0;                // new numbers
+    int reprinted = 0;             // the same documents again
+    int unnumbered = 0;            // pages that are no one's invoice, printed as they are
+    std::vector<int32_t> numbers;  // of the documents printed, in order
+    std::filesystem::path archive;
+};
+// The message after a print that issued total invoices (CP932).
+std::string TotalInvoiceSummary(const TotalInvoiceIssue& issue);
 
 // What the window needs of the platform.
 struct FormPlatform {
@@ -174,6 +200,30 @@ class ReceiveDataForm {
     // date word. Nothing when nothing is to be printed.
     std::optional<print::FixedFormPrintout> CallPrint(int k, print::PrintForms& forms,
                                                       const std::function<bool()>& printer_setup);
+    // The same in steps, for a total invoice that is numbered before its
+    // items are expanded: BeginPrint chooses the form and the pages (the
+    // checks and the print dialog as above) and gathers their total
+    // invoices; ExpandPage lays one page out with `invoice`, asking its date
+    // word the first time; ExpandPrint lays out every page as it stands,
+    // issuing nothing (a total invoice issued before as it is shows its
+    // number: what a preview shows).
+    std::optional<print::FixedFormRun> BeginPrint(int k, print::PrintForms& forms,
+                                                  const std::function<bool()>& printer_setup);
+    std::vector<print::PlacedItem> ExpandPage(print::FixedFormRun& run, size_t page,
+                                              const print::TotalInvoice& invoice);
+    print::FixedFormPrintout ExpandPrint(print::FixedFormRun& run);
+    // A total invoice printed (to a printer or a PDF file, not a preview) is
+    // issued: each page that totals a customer gets its number and 発行日
+    // (a reprint its own again), is laid out with them, written to the
+    // archive through `send.archive` and sent out with its batch through
+    // `send.output`; then its number and row are committed, as the
+    // statements are issued. `batches` are the pages sent out together (one
+    // print job, one PDF file), each issued all or nothing; a failure stops
+    // the print there, said in a message, the batches before it issued. An
+    // archive folder that cannot be written stops it before any number.
+    TotalInvoiceIssue IssueTotalInvoices(print::FixedFormRun& run,
+                                         const std::vector<std::vector<size_t>>& batches,
+                                         const FixedFormSend& send);
     // The total invoice and the date word of the last print (the designer's
     // preview shows them).
     const print::TotalInvoice& LastInvoice() const { return invoice_; }
@@ -362,6 +412,10 @@ class ReceiveDataForm {
     // selected month's period and today as 発行日; a sample number for the
     // designer's preview, which issues nothing.
     void PrepareInvoice(print::TotalInvoice& invoice, bool sample) const;
+    // The numbers of the total invoices of `run` issued before as they are,
+    // on their invoices (a preview shows them).
+    void ShowIssuedNumbers(const print::FixedFormRun& run,
+                           std::vector<print::TotalInvoice>& invoices);
     std::string date_word_;
     std::optional<std::vector<std::string>> date_words_;
     int date_columns_ = 0;

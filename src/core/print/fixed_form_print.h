@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -110,6 +111,17 @@ struct FixedFormPrintout {
     // 氏名) and the month shown, for invoices saved one file per customer.
     std::vector<std::string> page_customers;
     std::string month;
+};
+
+// A print of a form begun: the form, what it uses and its pages with their
+// total invoices, all chosen before any item is expanded, so that a total
+// invoice can be numbered first; the date word of each page once asked.
+struct FixedFormRun {
+    PrintForm form;
+    FormUses uses;
+    std::vector<FixedFormPage> pages;
+    FixedFormPrintout printout;  // its pages not laid out yet
+    std::vector<std::optional<std::string>> date_words;
 };
 
 }  // namespace ravelto::print

@@ -12,6 +12,7 @@
 #include "core/ledgerwin/receive_data_form.h"
 #include "core/print/invoice_files.h"
 #include "core/print/print_forms.h"
+#include "ui/print/total_invoice_print.h"
 #include "ui/qtext.h"
 
 namespace ravelto::ui {
@@ -71,13 +72,17 @@ PrintResult CallPrint(ledgerwin::ReceiveDataForm& form, print::PrintForms& forms
                       const DestinationChooser& choose, const CalibrationSource& calibration,
                       PrintServices& services) {
     std::optional<PrintDestination> destination;
-    const std::optional<print::FixedFormPrintout> printout = form.CallPrint(k, forms, [&] {
+    std::optional<print::FixedFormRun> run = form.BeginPrint(k, forms, [&] {
         destination = choose();
         return destination.has_value();
     });
-    if (!printout || !destination) return PrintResult::Cancelled;
+    if (!run || !destination) return PrintResult::Cancelled;
     const print::CalibrationProfiles profiles = calibration();
     const bool several_printers = form.State().SeveralPrinters != 0;
+    // A total invoice is issued: numbered, recorded and archived.
+    if (run->uses.total)
+        return PrintTotalInvoice(form, *run, *destination, profiles, several_printers, services);
+    const std::optional<print::FixedFormPrintout> printout = form.ExpandPrint(*run);
     if (destination->kind == PrintDestination::Kind::Pdf && !destination->preview) {
         switch (AskFilePerCustomer(*printout, *destination, services.questions)) {
             case Answer::Yes:

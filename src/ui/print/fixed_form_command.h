@@ -48,6 +48,8 @@ PrintResult PrintFixedFormPerCustomer(const print::FixedFormPrintout& printout,
 
 // Print<k>Click: the form of menu entry k for the window's record or view.
 // A PDF of several customers' invoices may be written one file per customer.
+// A total invoice (a form with 合計 items) printed or written to PDF is
+// issued (PrintTotalInvoice); its preview issues nothing.
 PrintResult CallPrint(ledgerwin::ReceiveDataForm& form, print::PrintForms& forms, int k,
                       const DestinationChooser& choose, const CalibrationSource& calibration,
                       PrintServices& services);

@@ -72,7 +72,8 @@ TEST_F(FixedFormPdfTest, OneInvoicePerCustomerInOnePdfAtTheDesignedPlace) {
     print::CalibrationProfiles calibration;
     calibration.profiles[0] = {500, 100, 10, 10, 50};
     int chosen = 0;
-    questions_.Then(Answer::No);  // not one file per customer
+    // Not one file per customer; then the numbers the invoices were issued with.
+    questions_.Then(Answer::No).Then(Answer::Ok);
     const PrintResult result = CallPrint(
         Started(), forms_, 1,
         [&] {

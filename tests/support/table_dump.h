@@ -9,13 +9,15 @@
 #include <filesystem>
 #include <string>
 
+#include "core/text/path_text.h"
+
 namespace ravelto::testing {
 
 inline std::string DumpTableFile(const std::filesystem::path& file) {
     std::string out;
     if (!std::filesystem::exists(file)) return "(none)";
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(PathUtf8(file).c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
         sqlite3_close(db);
         return "(unreadable)";
     }

@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <filesystem>
+#include <regex>
 #include <sstream>
 
 #include "core/print/layout_units.h"
@@ -155,8 +156,11 @@ TEST_F(PrintOutputTest, AListPageLongerOrWiderThanTheSheetGoesOnOnTheNext) {
     const fs::path pdf = Workspace::StartDir() / "long.pdf";
     EXPECT_GE(PdfPages(pdf), 2);
     const std::string text = PdfText(pdf);
+    // Each name stands in its cell, the address after it in its own.
     for (int i : {0, 35, 69})
-        EXPECT_NE(text.find("顧客" + std::to_string(i) + "-"), std::string::npos) << i;
+        EXPECT_TRUE(std::regex_search(text, std::regex("顧客" + std::to_string(i) + " *-")))
+            << i << "\n"
+            << text.substr(0, 400);
     // The end of each wide line is on a line of its own, not cut off.
     int ends = 0;
     for (const std::string& line : Lines(text))
